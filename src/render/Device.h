@@ -1,0 +1,67 @@
+#pragma once
+// The 3D device: the operations of the fixed-function pipeline that the program calls. Two kinds
+// implement it: OpenGL (render/gl) and our own rasterizer (render/SoftwareDevice). Matrices are
+// the left-handed row-vector ones of the classic fixed-function API (x right, y up, z into the
+// screen); each kind converts only at its edge.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "scene/Records.h"
+
+struct Matrix4 {
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+struct Viewport {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    float minZ = 0, maxZ = 1;
+};
+
+enum class TransformKind { World = 1, View = 2, Projection = 3 };
+
+// Render-state numbers of the classic API that the program sets.
+namespace RenderState {
+constexpr int ZEnable = 7;
+constexpr int AlphaBlendEnable = 27;
+constexpr int SpecularEnable = 29;
+constexpr int CullMode = 22;
+constexpr int Ambient = 139;
+}  // namespace RenderState
+
+// A packed colour 0xAARRGGBB made from components 0..1, as the root object's CreateColorRGB.
+uint32_t CreateColorRGB(float r, float g, float b);
+
+// A texture made from a bitmap, with a colour key: texels equal to the key are not drawn.
+struct DeviceTexture {
+    QImage image;  // Format_ARGB32, as read from the bitmap
+    uint32_t colorKey = 0;
+    bool hasColorKey = false;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual std::string KindName() const = 0;  // "Hardware" or "Software"
+
+    // The render target and its z-buffer, width × height pixels.
+    virtual bool CreateTarget(int width, int height) = 0;
+    virtual void SetViewport(const Viewport& vp) = 0;
+    virtual void SetTransform(TransformKind kind, const Matrix4& m) = 0;
+    virtual void SetRenderState(int state, uint32_t value) = 0;
+    virtual void SetTextureFilterLinear(bool linear) = 0;
+    virtual void SetLight(int index, const Light& light) = 0;  // colours on the 0..255 scale
+    virtual void LightEnable(int index, bool on) = 0;
+    virtual void SetMaterial(const Material& material) = 0;
+    // Null for no texture (the polygon is drawn lit but untextured).
+    virtual void SetTexture(const DeviceTexture* texture) = 0;
+    virtual void Clear(uint32_t color, float z) = 0;
+    virtual void BeginScene() = 0;
+    virtual void EndScene() = 0;
+    // A triangle list of position, normal and one texture coordinate pair per vertex.
+    virtual void DrawTriangleList(const Vertex* vertices, int count) = 0;
+    // The finished frame (Format_ARGB32), for stretching onto the view.
+    virtual QImage Frame() = 0;
+};

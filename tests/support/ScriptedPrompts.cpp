@@ -80,7 +80,9 @@ std::string ScriptedPrompts::Input(const std::string& prompt, const std::string&
     box.text = prompt;
     shown_.push_back(box);
     Expected e = Next(box.kind, prompt);
-    if (!e.box.text.empty()) EXPECT_EQ(e.box.text, prompt);
+    if (!e.box.text.empty()) {
+        EXPECT_EQ(e.box.text, prompt);
+    }
     return e.reply;
 }
 

@@ -9,11 +9,8 @@
 
 #include <QImage>
 
+#include "scene/Matrix4.h"
 #include "scene/Records.h"
-
-struct Matrix4 {
-    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-};
 
 struct Viewport {
     int32_t x = 0, y = 0, width = 0, height = 0;

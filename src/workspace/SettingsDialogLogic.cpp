@@ -1,0 +1,102 @@
+#include "workspace/SettingsDialogLogic.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <QLocale>
+#include <QString>
+
+#include "workspace/Prompts.h"
+#include "workspace/Views.h"
+#include "workspace/Workspace.h"
+
+namespace {
+std::optional<double> ReadNumber(const std::string& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> ReadSingle(const std::string& text) {
+    const std::optional<double> value = ReadNumber(text);
+    if (!value || std::abs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+// The scale divides lengths in the views, so a text that rounds to 0 is refused like 0 itself.
+std::optional<int16_t> ReadPixPerMeter(const std::string& text) {
+    const std::optional<double> value = ReadNumber(text);
+    if (!value) return std::nullopt;
+    const double whole = std::nearbyint(*value);
+    if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return static_cast<int16_t>(whole);
+}
+
+bool IsPositiveNumber(const std::string& text) {
+    const std::optional<double> value = ReadNumber(text);
+    return value && *value > 0;
+}
+
+bool PassesCheck(const SettingsTexts& t) {
+    const std::optional<double> ppm = ReadNumber(t.PPM);
+    if (ppm && *ppm > 0 && std::nearbyint(*ppm) == 0) return false;
+    return IsPositiveNumber(t.PPM) && IsPositiveNumber(t.MaxMovDiff) &&
+           IsPositiveNumber(t.MaxXMovDiff) && IsPositiveNumber(t.MaxClickDiff) &&
+           IsPositiveNumber(t.MinClickDiff);
+}
+
+template <typename T>
+void TakeIfRead(T& setting, const std::optional<T>& value) {
+    if (value) setting = *value;
+}
+}  // namespace
+
+std::string FloatToDialogText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    const QString point = QLocale().decimalPoint();
+    const std::string localPoint = point.toStdString();
+    if (const auto at = text.find('.'); at != std::string::npos) text.replace(at, 1, localPoint);
+    return text;
+}
+
+void SettingsDialogOpened() { Workspace().PaintAllowed = false; }
+
+SettingsTexts CurrentSettingsTexts() {
+    const Settings& set = Workspace().settings;
+    SettingsTexts t;
+    t.PPM = std::to_string(set.PixPerMeter);
+    t.MoveDiff = FloatToDialogText(set.MoveDiff);
+    t.RotateDiff = FloatToDialogText(set.RotateDiff);
+    t.MaxMovDiff = FloatToDialogText(set.MaxMovDiff);
+    t.MaxXMovDiff = FloatToDialogText(set.MaxXMovDiff);
+    t.MaxClickDiff = FloatToDialogText(set.MaxClickDiff);
+    t.MinClickDiff = FloatToDialogText(set.MinClickDiff);
+    return t;
+}
+
+bool TakeSettingsTexts(const SettingsTexts& texts) {
+    if (!PassesCheck(texts)) {
+        ThePrompts().Message(InvalidNumberMessage, MsgStyle::InfoOk);
+        return false;
+    }
+    Settings& set = Workspace().settings;
+    TakeIfRead(set.PixPerMeter, ReadPixPerMeter(texts.PPM));
+    TakeIfRead(set.MoveDiff, ReadSingle(texts.MoveDiff));
+    TakeIfRead(set.RotateDiff, ReadSingle(texts.RotateDiff));
+    TakeIfRead(set.MaxMovDiff, ReadSingle(texts.MaxMovDiff));
+    TakeIfRead(set.MaxXMovDiff, ReadSingle(texts.MaxXMovDiff));
+    TakeIfRead(set.MaxClickDiff, ReadSingle(texts.MaxClickDiff));
+    TakeIfRead(set.MinClickDiff, ReadSingle(texts.MinClickDiff));
+    Workspace().PaintAllowed = true;
+    RedrawView();
+    return true;
+}
+
+void SettingsDialogClosed() { Workspace().PaintAllowed = true; }

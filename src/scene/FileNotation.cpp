@@ -1,0 +1,273 @@
+#include "scene/FileNotation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsFieldEnd(char c) { return c == ',' || IsLineEnd(c); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Only decimal numbers are values: no "inf", "nan" or hexadecimal text.
+bool StartsNumber(const char* p, const char* end) {
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    return p < end && (IsDigit(*p) || *p == '.');
+}
+
+const char* SkipPlus(const char* p) { return *p == '+' ? p + 1 : p; }
+
+// Where the next read starts when a value ended at `stop`: past the spaces and the comma after
+// it. Null when more text follows in the same field, which then is not that value.
+const char* AfterValue(const char* stop, const char* end) {
+    while (stop < end && IsSpace(*stop)) ++stop;
+    if (stop == end || IsLineEnd(*stop)) return stop;
+    if (*stop == ',') return stop + 1;
+    return nullptr;
+}
+
+// A whole number, or one written as a float ("3.0", "1E3") taken to the nearest whole number,
+// halves to even. Returns where the next read starts, or null.
+const char* ParseWhole(const char* begin, const char* end, int64_t& value) {
+    const char* p = SkipPlus(begin);
+    const auto [stop, ec] = std::from_chars(p, end, value);
+    if (ec == std::errc()) {
+        if (const char* next = AfterValue(stop, end)) return next;
+    }
+    double real = 0;
+    const auto [realStop, realEc] = std::from_chars(p, end, real);
+    if (realEc != std::errc() || !(std::fabs(real) < 9e18)) return nullptr;
+    const char* next = AfterValue(realStop, end);
+    if (next) value = static_cast<int64_t>(std::nearbyint(real));
+    return next;
+}
+}  // namespace
+
+// ---- writing ----
+
+void NotationWriter::WriteInt(int32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
+    text_ += "\r\n";
+}
+
+void NotationWriter::WriteFloat(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
+    text_ += "\r\n";
+}
+
+void NotationWriter::WriteString(std::string_view value) {
+    text_ += '"';
+    text_ += value;
+    text_ += "\"\r\n";
+}
+
+bool NotationWriter::SaveTo(const std::string& path) const { return ReplaceFile(path, text_); }
+
+// ---- reading ----
+
+NotationReader::NotationReader(std::string text) : text_(std::move(text)) {}
+
+void NotationReader::SkipBlanks() {
+    while (pos_ < text_.size() && (IsSpace(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
+}
+
+bool NotationReader::AtEnd() {
+    SkipBlanks();
+    return pos_ >= text_.size();
+}
+
+bool NotationReader::NextField(std::string_view& field, bool& readable) {
+    SkipBlanks();
+    if (pos_ >= text_.size()) return false;
+    const std::string_view all(text_);
+    readable = true;
+    if (all[pos_] != '"') {
+        size_t stop = pos_;
+        while (stop < all.size() && !IsFieldEnd(all[stop])) ++stop;
+        field = all.substr(pos_, stop - pos_);
+        while (!field.empty() && IsSpace(field.back())) field.remove_suffix(1);
+        pos_ = stop < all.size() && all[stop] == ',' ? stop + 1 : stop;
+        return true;
+    }
+    // The closing quote is the first one followed (after spaces) by a separator or the end.
+    const size_t open = pos_ + 1;
+    size_t i = open;
+    for (; i < all.size() && !IsLineEnd(all[i]); ++i) {
+        if (all[i] != '"') continue;
+        const char* next = AfterValue(all.data() + i + 1, all.data() + all.size());
+        if (next) {
+            field = all.substr(open, i - open);
+            pos_ = static_cast<size_t>(next - all.data());
+            return true;
+        }
+    }
+    // No closing quote before the line end: the rest of the line is one unreadable value.
+    field = all.substr(open, i - open);
+    readable = false;
+    pos_ = i;
+    return true;
+}
+
+void NotationReader::SkipField() {
+    std::string_view field;
+    bool readable = false;
+    NextField(field, readable);
+}
+
+bool NotationReader::ReadFloat(float& slot) {
+    SkipBlanks();
+    if (pos_ >= text_.size()) return false;
+    const char* begin = text_.data() + pos_;
+    const char* end = text_.data() + text_.size();
+    if (StartsNumber(begin, end)) {
+        float value = 0;
+        const auto [stop, ec] = std::from_chars(SkipPlus(begin), end, value);
+        const char* next = ec == std::errc() ? AfterValue(stop, end) : nullptr;
+        if (next) {
+            pos_ = static_cast<size_t>(next - text_.data());
+            slot = value;
+            return true;
+        }
+    }
+    SkipField();
+    return false;
+}
+
+bool NotationReader::ReadWhole(int64_t& value, int64_t lowest, int64_t highest) {
+    SkipBlanks();
+    if (pos_ >= text_.size()) return false;
+    const char* begin = text_.data() + pos_;
+    const char* end = text_.data() + text_.size();
+    int64_t parsed = 0;
+    const char* next = StartsNumber(begin, end) ? ParseWhole(begin, end, parsed) : nullptr;
+    if (!next) {
+        SkipField();
+        return false;
+    }
+    pos_ = static_cast<size_t>(next - text_.data());
+    if (parsed < lowest || parsed > highest) return false;
+    value = parsed;
+    return true;
+}
+
+bool NotationReader::ReadInt16(int16_t& slot) {
+    int64_t value = 0;
+    if (!ReadWhole(value, INT16_MIN, INT16_MAX)) return false;
+    slot = static_cast<int16_t>(value);
+    return true;
+}
+
+bool NotationReader::ReadInt32(int32_t& slot) {
+    int64_t value = 0;
+    if (!ReadWhole(value, INT32_MIN, INT32_MAX)) return false;
+    slot = static_cast<int32_t>(value);
+    return true;
+}
+
+bool NotationReader::ReadString(std::string& slot) {
+    std::string_view field;
+    bool readable = false;
+    if (!NextField(field, readable) || !readable) return false;
+    slot.assign(field);
+    return true;
+}
+
+// ---- files ----
+
+namespace {
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool IsRegularFile(const struct stat& info) { return S_ISREG(info.st_mode); }
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && IsRegularFile(info);
+    std::string content;
+    if (ok) content.resize(static_cast<size_t>(info.st_size));
+    size_t filled = 0;
+    while (ok) {
+        if (filled == content.size()) content.resize(content.size() + 4096);  // grew meanwhile
+        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (!ok) return false;
+    content.resize(filled);
+    text = std::move(content);
+    return true;
+}
+
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+bool FileReplacement::Write(std::string_view content) {
+    Discard();
+    if (path_.empty() || path_.back() == '/') return false;
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0 && !IsRegularFile(info)) return false;
+
+    const size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    const std::string name = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp =
+            folder + "." + name + ".saving" + (attempt ? std::to_string(attempt) : "");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        tempPath_ = temp;
+        const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok) {
+            Discard();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool FileReplacement::Commit() {
+    if (tempPath_.empty()) return false;
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    tempPath_.clear();
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content) {
+    FileReplacement file(path);
+    return file.Write(content) && file.Commit();
+}

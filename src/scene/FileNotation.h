@@ -1,0 +1,82 @@
+#pragma once
+// The notation of all the program's text files (scene, light, texture and material libraries,
+// game files) and the safe replacing of a file.
+//
+// Writing: one value per line, each line ended by CR LF. Integers in decimal; floats with a point
+// whatever the locale, in the shortest text that reads back to the same float (std::to_chars:
+// "0.5", "-0.25", "3", "1e-05", "1e+20"); strings in double quotes.
+//
+// Reading: values are separated by line ends (LF or CR LF) or commas; blank lines are skipped.
+// Floats may also be written ".5", "-.25", "+2" or "1E-05". A string is taken between double
+// quotes (a comma inside them is part of it; its closing quote is the first one followed by a
+// separator, so a quote inside a name survives too), or, without quotes, as the bare text. A value
+// that cannot be read is skipped: the read answers false, the caller's slot keeps what it held and
+// the next read goes on with the next value.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class NotationWriter {
+public:
+    void WriteInt16(int16_t value) { WriteInt(value); }
+    void WriteInt32(int32_t value) { WriteInt(value); }
+    void WriteFloat(float value);
+    // A string cannot hold a line end; the caller passes names and paths.
+    void WriteString(std::string_view value);
+
+    const std::string& Text() const { return text_; }
+    // Replaces the file at path with the text written (see ReplaceFile).
+    bool SaveTo(const std::string& path) const;
+
+private:
+    void WriteInt(int32_t value);
+    std::string text_;
+};
+
+class NotationReader {
+public:
+    explicit NotationReader(std::string text = {});
+
+    bool ReadInt16(int16_t& slot);
+    bool ReadInt32(int32_t& slot);
+    bool ReadFloat(float& slot);
+    bool ReadString(std::string& slot);
+    // True when no value is left.
+    bool AtEnd();
+
+private:
+    // The next field, or false at the end. `readable` is false for an unterminated quote.
+    bool NextField(std::string_view& field, bool& readable);
+    void SkipField();
+    bool ReadWhole(int64_t& value, int64_t lowest, int64_t highest);
+    void SkipBlanks();
+
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+// Reads a regular file whole. False when the path is empty, missing, a folder or unreadable.
+bool ReadWholeFile(const std::string& path, std::string& text);
+
+// A file being replaced: the new content goes into a temporary file in the same folder, and only
+// Commit renames it into place, so a failed save never destroys the old file. Without Commit the
+// temporary file is removed.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::string path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Write(std::string_view content);
+    bool Commit();
+
+private:
+    void Discard();
+    std::string path_;
+    std::string tempPath_;
+};
+
+// Writes the content through a FileReplacement. False (old file intact) when it fails.
+bool ReplaceFile(const std::string& path, std::string_view content);

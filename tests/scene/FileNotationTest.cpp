@@ -1,0 +1,278 @@
+#include "scene/FileNotation.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include "scene/TempFolder.h"
+
+namespace {
+TEST(NotationWriterTest, WritesOneValuePerLineWithCrLf) {
+    NotationWriter w;
+    w.WriteInt16(-3);
+    w.WriteInt32(70000);
+    w.WriteFloat(0.5f);
+    w.WriteFloat(-0.25f);
+    w.WriteFloat(1e-5f);
+    w.WriteFloat(3);
+    w.WriteFloat(100000);
+    w.WriteFloat(0.1f);
+    w.WriteString("");
+    w.WriteString("Bricks, red.tex");
+    EXPECT_EQ(
+        "-3\r\n70000\r\n0.5\r\n-0.25\r\n1e-05\r\n3\r\n1e+05\r\n0.1\r\n\"\"\r\n"
+        "\"Bricks, red.tex\"\r\n",
+        w.Text());
+}
+
+TEST(NotationWriterTest, FloatsUseAPointWhateverTheLocale) {
+    // Only the C locales may exist on this machine; try a comma locale when there is one.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name)) break;
+    }
+    NotationWriter w;
+    w.WriteFloat(2.75f);
+    NotationReader r("1.5");
+    float f = 0;
+    const bool read = r.ReadFloat(f);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ("2.75\r\n", w.Text());
+    EXPECT_TRUE(read);
+    EXPECT_EQ(1.5f, f);
+}
+
+TEST(NotationWriterTest, EveryFloatReadsBackToTheSameBits) {
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f / 3,
+                                 0.1f,
+                                 16777217.0f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 1e-40f,
+                                 123456.79f,
+                                 -7.5e-12f};
+    std::mt19937 random(12345);
+    while (values.size() < 200000) {
+        const float f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    NotationWriter w;
+    for (float f : values) w.WriteFloat(f);
+    NotationReader r(w.Text());
+    for (float expected : values) {
+        float got = 12345;
+        ASSERT_TRUE(r.ReadFloat(got)) << expected;
+        ASSERT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(got)) << expected;
+    }
+    EXPECT_TRUE(r.AtEnd());
+}
+
+// A hand-written file: mixed line ends, commas, spaces, blank lines and every float form.
+TEST(NotationReaderTest, ReadsTheHandWrittenForms) {
+    NotationReader r(
+        "2\r\n\"a, b.tex\",\"\"\n"
+        "  .5 ,-.25\r\n"
+        "\r\n"
+        "1E-05\n"
+        "3,+2,-7.5e+2\t\r\n"
+        "-12\r\n"
+        "x.mat\n"
+        "\"say \"hi\".tex\"\r\n");
+    int16_t count = 0;
+    std::string a, b, bare, quotes;
+    float f[6] = {};
+    int32_t i32 = 0;
+    EXPECT_TRUE(r.ReadInt16(count));
+    EXPECT_TRUE(r.ReadString(a));
+    EXPECT_TRUE(r.ReadString(b));
+    for (float& slot : f) EXPECT_TRUE(r.ReadFloat(slot));
+    EXPECT_TRUE(r.ReadInt32(i32));
+    EXPECT_TRUE(r.ReadString(bare));
+    EXPECT_TRUE(r.ReadString(quotes));
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_FALSE(r.ReadFloat(f[0]));
+
+    EXPECT_EQ(2, count);
+    EXPECT_EQ("a, b.tex", a);
+    EXPECT_EQ("", b);
+    EXPECT_EQ(0.5f, f[0]);
+    EXPECT_EQ(-0.25f, f[1]);
+    EXPECT_EQ(1e-5f, f[2]);
+    EXPECT_EQ(3.0f, f[3]);
+    EXPECT_EQ(2.0f, f[4]);
+    EXPECT_EQ(-750.0f, f[5]);
+    EXPECT_EQ(-12, i32);
+    EXPECT_EQ("x.mat", bare);
+    EXPECT_EQ("say \"hi\".tex", quotes);
+}
+
+// Reads the text as a row of floats; NaN in `expected` marks a value that cannot be read.
+struct FloatCase {
+    const char* text;
+    std::vector<float> expected;
+};
+
+TEST(NotationReaderTest, UnreadableFloatsAreSkippedAndTheSlotKeepsItsValue) {
+    const float X = std::numeric_limits<float>::quiet_NaN();
+    const FloatCase cases[] = {
+        {"1\r\nabc\r\n2", {1, X, 2}},
+        {"inf,nan,-inf,3", {X, X, X, 3}},
+        {"0x10\r\n1e39\r\n1e-50\r\n4", {X, X, X, 4}},
+        {"1.5.5\n2", {X, 2}},
+        {"1 2\n3", {X, 3}},
+        {"\"5\"\n6", {X, 6}},
+        {"-\n.\n+\n-.\n7", {X, X, X, X, 7}},
+        {"1,,2", {1, X, 2}},
+        {"1e\r\n1e+\r\n8", {X, X, 8}},
+        {"+-1\r\n9", {X, 9}},
+        {"\"unterminated, 5\r\n10", {X, 10}},
+    };
+    for (const FloatCase& c : cases) {
+        NotationReader r(c.text);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            float slot = -99;
+            const bool read = r.ReadFloat(slot);
+            if (std::isnan(c.expected[i])) {
+                EXPECT_FALSE(read) << c.text << " #" << i;
+                EXPECT_EQ(-99.0f, slot) << c.text << " #" << i;
+            } else {
+                EXPECT_TRUE(read) << c.text << " #" << i;
+                EXPECT_EQ(c.expected[i], slot) << c.text << " #" << i;
+            }
+        }
+        EXPECT_TRUE(r.AtEnd()) << c.text;
+    }
+}
+
+TEST(NotationReaderTest, IntegersKeepTheirRangeAndRoundWholeFloatsHalfToEven) {
+    const struct {
+        const char* text;
+        bool read;
+        int16_t value;
+    } cases16[] = {
+        {"32767", true, 32767}, {"-32768", true, -32768}, {"32768", false, 0},
+        {"-32769", false, 0},   {"2.5", true, 2},         {"3.5", true, 4},
+        {"-0.5", true, 0},      {"1E3", true, 1000},      {"+7", true, 7},
+        {"1.5e9", false, 0},    {"12abc", false, 0},      {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases16) {
+        NotationReader r(std::string(c.text) + "\r\n5\r\n");
+        int16_t slot = -1, next = 0;
+        EXPECT_EQ(c.read, r.ReadInt16(slot)) << c.text;
+        EXPECT_EQ(c.read ? c.value : -1, slot) << c.text;
+        EXPECT_TRUE(r.ReadInt16(next)) << c.text;
+        EXPECT_EQ(5, next) << c.text;
+    }
+    NotationReader r("2147483647,-2147483649,70000");
+    int32_t a = 0, b = 1, c = 0;
+    EXPECT_TRUE(r.ReadInt32(a));
+    EXPECT_FALSE(r.ReadInt32(b));
+    EXPECT_TRUE(r.ReadInt32(c));
+    EXPECT_EQ(INT32_MAX, a);
+    EXPECT_EQ(1, b);
+    EXPECT_EQ(70000, c);
+}
+
+TEST(NotationReaderTest, ReadingPastTheEndChangesNothing) {
+    NotationReader empty("");
+    NotationReader blank(" \r\n\r\n\n");
+    for (NotationReader* r : {&empty, &blank}) {
+        int16_t i = 4;
+        float f = 5;
+        std::string s = "kept";
+        EXPECT_TRUE(r->AtEnd());
+        EXPECT_FALSE(r->ReadInt16(i));
+        EXPECT_FALSE(r->ReadFloat(f));
+        EXPECT_FALSE(r->ReadString(s));
+        EXPECT_EQ(4, i);
+        EXPECT_EQ(5.0f, f);
+        EXPECT_EQ("kept", s);
+    }
+}
+
+TEST(NotationReaderTest, GarbageNeverStopsTheReader) {
+    std::mt19937 random(7);
+    const std::string alphabet = "0123456789.,-+eE\"\r\n \tabc\x01\xff";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 200, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        NotationReader r(text);
+        std::string s;
+        float f;
+        int16_t i;
+        int reads = 0;
+        while (!r.AtEnd() && reads < 1000) {
+            switch (reads++ % 3) {
+                case 0:
+                    r.ReadFloat(f);
+                    break;
+                case 1:
+                    r.ReadInt16(i);
+                    break;
+                default:
+                    r.ReadString(s);
+                    break;
+            }
+        }
+        ASSERT_TRUE(r.AtEnd()) << "reader stuck on: " << text;  // every read consumes a value
+    }
+}
+
+TEST(NotationFilesTest, ReadWholeFileTakesOnlyRegularFiles) {
+    TempFolder dir;
+    TempFolder::Write(dir / "a.txt", "1\r\n2");
+    std::string text = "kept";
+    EXPECT_TRUE(ReadWholeFile(dir / "a.txt", text));
+    EXPECT_EQ("1\r\n2", text);
+    text = "kept";
+    EXPECT_FALSE(ReadWholeFile(dir / "missing.txt", text));
+    EXPECT_FALSE(ReadWholeFile(dir.Path(), text));
+    EXPECT_FALSE(ReadWholeFile("", text));
+    EXPECT_EQ("kept", text);
+}
+
+size_t EntriesIn(const std::string& folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST(NotationFilesTest, ReplaceFileReplacesWholeAndLeavesNoTemporaryFile) {
+    TempFolder dir;
+    const std::string path = dir / "scene.obj";
+    TempFolder::Write(path, "old content that is longer");
+    EXPECT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ("new", TempFolder::Read(path));
+    EXPECT_TRUE(ReplaceFile(dir / "fresh.obj", ""));
+    EXPECT_EQ("", TempFolder::Read(dir / "fresh.obj"));
+    EXPECT_EQ(2u, EntriesIn(dir.Path()));
+}
+
+TEST(NotationFilesTest, AFailedReplaceKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string path = dir / "scene.obj";
+    TempFolder::Write(path, "old");
+    std::filesystem::create_directory(dir / "folder.obj");
+    EXPECT_FALSE(ReplaceFile(dir / "folder.obj", "new"));          // a folder is not replaced
+    EXPECT_FALSE(ReplaceFile(dir / "no/such/folder.obj", "new"));  // no folder to write in
+    EXPECT_FALSE(ReplaceFile(path + "/x.obj", "new"));             // a file as folder
+    EXPECT_FALSE(ReplaceFile("", "new"));
+    {
+        FileReplacement pending(path);
+        EXPECT_TRUE(pending.Write("new"));
+        EXPECT_EQ(3u, EntriesIn(dir.Path()));  // the temporary file beside it
+    }                                          // never committed
+    EXPECT_EQ("old", TempFolder::Read(path));
+    EXPECT_EQ(2u, EntriesIn(dir.Path()));
+}
+}  // namespace

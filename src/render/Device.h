@@ -31,11 +31,20 @@ constexpr int Ambient = 139;
 // A packed colour 0xAARRGGBB made from components 0..1, as the root object's CreateColorRGB.
 uint32_t CreateColorRGB(float r, float g, float b);
 
-// A texture made from a bitmap, with a colour key: texels equal to the key are not drawn.
+// A number that tells textures apart for the whole run (a kind may cache its own copy by it).
+uint64_t NewTextureSerial();
+
+// A texture made from a bitmap, with a colour key. Sampling (both kinds): texel centres at
+// ((i + 0.5) / width, (j + 0.5) / height), coordinates wrap; the colour key is tested on the
+// nearest texel (i = floor(u · width), j = floor(v · height), wrapped): when its red, green and
+// blue equal the key's, the pixel is not drawn at all (neither colour nor depth). Otherwise the
+// colour is the bilinear mix of the four nearest texels (linear filtering), or the nearest
+// texel alone (point filtering).
 struct DeviceTexture {
     QImage image;  // Format_ARGB32, as read from the bitmap
     uint32_t colorKey = 0;
     bool hasColorKey = false;
+    uint64_t serial = NewTextureSerial();
 };
 
 class Device {
@@ -49,16 +58,21 @@ public:
     virtual void SetTransform(TransformKind kind, const Matrix4& m) = 0;
     virtual void SetRenderState(int state, uint32_t value) = 0;
     virtual void SetTextureFilterLinear(bool linear) = 0;
-    virtual void SetLight(int index, const Light& light) = 0;  // colours on the 0..255 scale
+    // Colours on the 0..255 scale, used as they are. False when the device refuses the record
+    // (see LightIsValid in render/Lighting.h); the slot then keeps what it held.
+    virtual bool SetLight(int index, const Light& light) = 0;
     virtual void LightEnable(int index, bool on) = 0;
     virtual void SetMaterial(const Material& material) = 0;
-    // Null for no texture (the polygon is drawn lit but untextured).
+    // Null for no texture (the polygon is drawn lit but untextured). The texture must stay alive
+    // until EndScene.
     virtual void SetTexture(const DeviceTexture* texture) = 0;
     virtual void Clear(uint32_t color, float z) = 0;
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;
     // A triangle list of position, normal and one texture coordinate pair per vertex.
     virtual void DrawTriangleList(const Vertex* vertices, int count) = 0;
-    // The finished frame (Format_ARGB32), for stretching onto the view.
+    // The finished frame (Format_ARGB32, row 0 at the top), for stretching onto the view.
+    // Pixel centres lie at half-integer positions, as OpenGL samples; the viewport maps clip x
+    // -1..1 to 0..width and clip y 1..-1 to 0..height (screen y points down).
     virtual QImage Frame() = 0;
 };

@@ -1,0 +1,485 @@
+#include "render/SoftwareDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "render/DxMatrices.h"
+
+namespace {
+
+constexpr int BandShift = 4;                  // bands of 16 rows are shared out between threads
+constexpr size_t MinTrianglesPerThread = 32;  // below this, one thread draws alone
+constexpr int MaxClipVertices = 9;  // a triangle cut by six planes has at most nine corners
+
+using ClipVertex = SoftwareDevice::ClipVertex;
+using ScreenVertex = SoftwareDevice::ScreenVertex;
+using TextureView = SoftwareDevice::TextureView;
+constexpr int Attrs = SoftwareDevice::AttributeCount;
+
+Vec3 TransformPoint(const Matrix4& m, float x, float y, float z) {
+    return {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]};
+}
+
+Vec3 TransformDirection(const Matrix4& m, float x, float y, float z) {
+    return {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0],
+            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1],
+            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2]};
+}
+
+Color4 UnpackColor(uint32_t packed) {
+    return {ColorGetRed(packed), ColorGetGreen(packed), ColorGetBlue(packed), 1};
+}
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Signed distance of a clip-space vertex to one of the six planes of the view volume
+// (0 ≤ z ≤ w, −w ≤ x ≤ w, −w ≤ y ≤ w); inside when ≥ 0.
+float PlaneDistance(const ClipVertex& v, int plane) {
+    switch (plane) {
+        case 0:
+            return v.z;  // near plane
+        case 1:
+            return v.w - v.z;  // far plane
+        case 2:
+            return v.w + v.x;
+        case 3:
+            return v.w - v.x;
+        case 4:
+            return v.w + v.y;
+        default:
+            return v.w - v.y;
+    }
+}
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    ClipVertex r;
+    r.x = a.x + (b.x - a.x) * t;
+    r.y = a.y + (b.y - a.y) * t;
+    r.z = a.z + (b.z - a.z) * t;
+    r.w = a.w + (b.w - a.w) * t;
+    for (int i = 0; i < Attrs; ++i) r.attr[i] = a.attr[i] + (b.attr[i] - a.attr[i]) * t;
+    return r;
+}
+
+// Sutherland–Hodgman against one plane: keeps the part of the polygon with distance ≥ 0.
+int ClipAgainst(const ClipVertex* in, int count, ClipVertex* out, int plane) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % count];
+        float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
+        if (da >= 0) out[n++] = a;
+        // The edge crosses the plane: add the crossing point, where the distance is 0.
+        if ((da >= 0) != (db >= 0)) out[n++] = Lerp(a, b, da / (da - db));
+    }
+    return n;
+}
+
+// Twice the signed area on the screen; with y pointing down, positive means clockwise.
+float SignedArea(const ScreenVertex* v, int count) {
+    float sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScreenVertex& a = v[i];
+        const ScreenVertex& b = v[(i + 1) % count];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum;
+}
+
+bool Culled(float area, uint32_t cullMode) {
+    if (area == 0) return true;          // seen edge-on: nothing to draw
+    if (cullMode == 2) return area > 0;  // clockwise culled
+    if (cullMode == 3) return area < 0;  // counter-clockwise culled
+    return false;
+}
+
+int Wrap(int i, int size, int mask) {
+    if (mask >= 0) return i & mask;
+    int r = i % size;
+    return r < 0 ? r + size : r;
+}
+
+uint32_t Texel(const TextureView& t, int x, int y) {
+    return t.texels[Wrap(y, t.height, t.maskY) * t.stride + Wrap(x, t.width, t.maskX)];
+}
+
+// Mixes two packed colours, f from 0 (all a) to 256 (all b), two channels per multiply.
+uint32_t MixPacked(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t rb = ((a & 0xFF00FF) * (256 - f) + (b & 0xFF00FF) * f) >> 8 & 0xFF00FF;
+    uint32_t ag = (((a >> 8) & 0xFF00FF) * (256 - f) + ((b >> 8) & 0xFF00FF) * f) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// Texel centres sit at (i + 0.5) / size, so texel i is read unmixed at u = (i + 0.5) / size.
+uint32_t SampleLinear(const TextureView& t, float u, float v) {
+    float fx = u * t.width - 0.5f, fy = v * t.height - 0.5f;
+    float x0f = std::floor(fx), y0f = std::floor(fy);
+    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    auto fu = static_cast<uint32_t>((fx - x0f) * 256.0f);  // 8-bit weights of the right texel
+    auto fv = static_cast<uint32_t>((fy - y0f) * 256.0f);  // and of the lower row
+    uint32_t top = MixPacked(Texel(t, x0, y0), Texel(t, x0 + 1, y0), fu);
+    uint32_t bottom = MixPacked(Texel(t, x0, y0 + 1), Texel(t, x0 + 1, y0 + 1), fu);
+    return MixPacked(top, bottom, fv);
+}
+
+uint32_t SampleNearest(const TextureView& t, float u, float v) {
+    return Texel(t, static_cast<int>(std::floor(u * t.width)),
+                 static_cast<int>(std::floor(v * t.height)));
+}
+
+bool KeyedOut(const TextureView& t, float u, float v) {
+    return t.hasKey && ((SampleNearest(t, u, v) ^ t.key) & 0xFFFFFF) == 0;
+}
+
+uint32_t ToByte(float v) {
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The pixel's colour from the texel and the two interpolated colours (see render/Lighting.h).
+uint32_t ShadePixel(const SoftwareDevice::DrawState& s, const float* attr, uint32_t dest) {
+    float r = attr[2], g = attr[3], b = attr[4];
+    float alpha = 1;
+    if (s.textured) {
+        uint32_t texel = s.linear ? SampleLinear(s.texture, attr[0], attr[1])
+                                  : SampleNearest(s.texture, attr[0], attr[1]);
+        constexpr float k = 1 / 255.0f;
+        r *= ((texel >> 16) & 0xFF) * k;
+        g *= ((texel >> 8) & 0xFF) * k;
+        b *= (texel & 0xFF) * k;
+        alpha = (texel >> 24) * k;
+    }
+    r += attr[6], g += attr[7], b += attr[8];
+    if (s.blend && alpha < 1) {
+        constexpr float k = 1 / 255.0f;
+        float keep = 1 - alpha;
+        r = std::clamp(r, 0.0f, 1.0f) * alpha + ((dest >> 16) & 0xFF) * k * keep;
+        g = std::clamp(g, 0.0f, 1.0f) * alpha + ((dest >> 8) & 0xFF) * k * keep;
+        b = std::clamp(b, 0.0f, 1.0f) * alpha + (dest & 0xFF) * k * keep;
+    }
+    return 0xFF000000u | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b);
+}
+
+// A value that changes linearly over the screen: value(x, y) = at0 + dx·(x − x0) + dy·(y − y0).
+struct Plane {
+    float dx, dy;
+};
+
+Plane MakePlane(const ScreenVertex* v, float a0, float a1, float a2, float invArea) {
+    float e1x = v[1].x - v[0].x, e1y = v[1].y - v[0].y;
+    float e2x = v[2].x - v[0].x, e2y = v[2].y - v[0].y;
+    // Solving a(p) = a0 + dx·(p.x − x0) + dy·(p.y − y0) through the three corners.
+    return {((a1 - a0) * e2y - (a2 - a0) * e1y) * invArea,
+            ((a2 - a0) * e1x - (a1 - a0) * e2x) * invArea};
+}
+
+// One edge a → b of a triangle with positive area: E(p) ≥ 0 on the inner side.
+struct Edge {
+    float a, b, c;  // E(x, y) = a·x + b·y + c
+    bool topLeft;   // pixel centres exactly on the edge belong to the triangle
+};
+
+Edge MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
+    float dx = q.x - p.x, dy = q.y - p.y;
+    // E = dx·(y − p.y) − dy·(x − p.x); a left edge goes up the screen (dy < 0), a top edge is
+    // horizontal with the inside below it (dx > 0), in the screen's y-down frame.
+    return {-dy, dx, dy * p.x - dx * p.y, dy < 0 || (dy == 0 && dx > 0)};
+}
+
+bool Inside(float e, bool topLeft) { return e > 0 || (e == 0 && topLeft); }
+
+}  // namespace
+
+SoftwareDevice::SoftwareDevice(int threads) : threads_(std::max(1, threads)) {}
+
+bool SoftwareDevice::CreateTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MaxTargetSize || height > MaxTargetSize) return false;
+    queue_.clear();
+    states_.clear();
+    width_ = width;
+    height_ = height;
+    color_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    depth_.assign(static_cast<size_t>(width) * height, 1.0f);
+    viewport_ = {0, 0, width, height, 0, 1};
+    return true;
+}
+
+void SoftwareDevice::SetViewport(const Viewport& vp) { viewport_ = vp; }
+
+void SoftwareDevice::SetTransform(TransformKind kind, const Matrix4& m) {
+    switch (kind) {
+        case TransformKind::World:
+            world_ = m;
+            break;
+        case TransformKind::View:
+            view_ = m;
+            break;
+        case TransformKind::Projection:
+            projection_ = m;
+            break;
+    }
+}
+
+void SoftwareDevice::SetRenderState(int state, uint32_t value) {
+    switch (state) {
+        case RenderState::ZEnable:
+            zEnable_ = value != 0;
+            break;
+        case RenderState::AlphaBlendEnable:
+            alphaBlend_ = value != 0;
+            break;
+        case RenderState::SpecularEnable:
+            specularOn_ = value != 0;
+            break;
+        case RenderState::CullMode:
+            cullMode_ = value;
+            break;
+        case RenderState::Ambient:
+            ambient_ = value;
+            break;
+        default:
+            break;
+    }
+}
+
+bool SoftwareDevice::SetLight(int index, const Light& light) {
+    if (index < 0 || !LightIsValid(light)) return false;
+    if (static_cast<size_t>(index) >= lights_.size()) {
+        lights_.resize(index + 1);
+        lightOn_.resize(index + 1, false);
+    }
+    lights_[index] = light;
+    return true;
+}
+
+void SoftwareDevice::LightEnable(int index, bool on) {
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= lights_.size()) {
+        // Enabling a slot never set gives the device's default light, as the classic API does.
+        lights_.resize(index + 1);
+        lightOn_.resize(index + 1, false);
+        Light white;
+        white.dltType = 3;
+        white.diffuse = {1, 1, 1, 0};
+        white.direction = {0, 0, 1};
+        lights_[index] = white;
+    }
+    lightOn_[index] = on;
+}
+
+void SoftwareDevice::SetTexture(const DeviceTexture* texture) {
+    texture_ = texture;
+    if (!texture) return;
+    QImage::Format f = texture->image.format();
+    if (f != QImage::Format_ARGB32 && !converted_.count(texture->serial))
+        converted_[texture->serial] = texture->image.convertToFormat(QImage::Format_ARGB32);
+}
+
+void SoftwareDevice::Clear(uint32_t color, float z) {
+    Flush();
+    std::fill(color_.begin(), color_.end(), color | 0xFF000000u);
+    std::fill(depth_.begin(), depth_.end(), z);
+}
+
+QImage SoftwareDevice::Frame() {
+    Flush();
+    if (width_ == 0) return {};
+    QImage frame(width_, height_, QImage::Format_ARGB32);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(&color_[static_cast<size_t>(y) * width_], width_,
+                    reinterpret_cast<uint32_t*>(frame.scanLine(y)));
+    return frame;
+}
+
+std::vector<PreparedLight> SoftwareDevice::EnabledLights() const {
+    std::vector<PreparedLight> lights;
+    for (size_t i = 0; i < lights_.size(); ++i)
+        if (lightOn_[i]) lights.push_back(PrepareLight(lights_[i]));
+    return lights;
+}
+
+// The view transform only turns and moves: camera = world · R + t, so the eye (camera origin)
+// is −t · Rᵀ.
+Vec3 SoftwareDevice::EyePosition() const {
+    const auto& m = view_.m;
+    float tx = m[3][0], ty = m[3][1], tz = m[3][2];
+    return {-(tx * m[0][0] + ty * m[0][1] + tz * m[0][2]),
+            -(tx * m[1][0] + ty * m[1][1] + tz * m[1][2]),
+            -(tx * m[2][0] + ty * m[2][1] + tz * m[2][2])};
+}
+
+int SoftwareDevice::CurrentState() {
+    DrawState s;
+    s.linear = linearFilter_;
+    s.zEnable = zEnable_;
+    s.blend = alphaBlend_;
+    if (texture_ && !texture_->image.isNull()) {
+        auto it = converted_.find(texture_->serial);
+        const QImage& image = it != converted_.end() ? it->second : texture_->image;
+        s.textured = true;
+        s.texture.texels = reinterpret_cast<const uint32_t*>(image.constBits());
+        s.texture.width = image.width();
+        s.texture.height = image.height();
+        s.texture.stride = static_cast<int>(image.bytesPerLine() / 4);
+        s.texture.maskX = IsPowerOfTwo(image.width()) ? image.width() - 1 : -1;
+        s.texture.maskY = IsPowerOfTwo(image.height()) ? image.height() - 1 : -1;
+        s.texture.key = texture_->colorKey;
+        s.texture.hasKey = texture_->hasColorKey;
+    }
+    states_.push_back(s);
+    return static_cast<int>(states_.size()) - 1;
+}
+
+SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v, const Matrix4& wvp,
+                                                           const LightingSetup& lighting) const {
+    ClipVertex c;
+    const auto& m = wvp.m;
+    c.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
+    c.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
+    c.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2];
+    c.w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
+    Vec3 position = TransformPoint(world_, v.x, v.y, v.z);
+    Vec3 normal = TransformDirection(world_, v.nx, v.ny, v.nz);
+    LitColors lit = LightVertex(position, normal, lighting.eye, material_, lighting.ambient,
+                                lighting.lights, specularOn_);
+    float attr[Attrs] = {v.tu,           v.tv,           lit.diffuse.r,
+                         lit.diffuse.g,  lit.diffuse.b,  lit.diffuse.a,
+                         lit.specular.r, lit.specular.g, lit.specular.b};
+    std::copy_n(attr, Attrs, c.attr);
+    return c;
+}
+
+void SoftwareDevice::DrawTriangleList(const Vertex* vertices, int count) {
+    if (width_ == 0 || !vertices || count < 3) return;
+    Matrix4 wvp = MultiplyMatrices(MultiplyMatrices(world_, view_), projection_);
+    LightingSetup lighting{EnabledLights(), EyePosition(), UnpackColor(ambient_)};
+    int firstTriangle = static_cast<int>(queue_.size());
+    int state = CurrentState();
+    for (int i = 0; i + 2 < count; i += 3) {
+        ClipVertex corners[3];
+        for (int k = 0; k < 3; ++k) corners[k] = TransformVertex(vertices[i + k], wvp, lighting);
+        DrawTriangle(corners);
+    }
+    if (static_cast<int>(queue_.size()) == firstTriangle) states_.pop_back();  // nothing queued
+    for (size_t t = firstTriangle; t < queue_.size(); ++t) queue_[t].state = state;
+}
+
+SoftwareDevice::ScreenVertex SoftwareDevice::ToScreen(const ClipVertex& c) const {
+    ScreenVertex s;
+    s.invW = 1 / c.w;
+    float halfW = viewport_.width * 0.5f, halfH = viewport_.height * 0.5f;
+    s.x = viewport_.x + (c.x * s.invW + 1) * halfW;  // clip x −1..1 → left..right
+    s.y = viewport_.y + (1 - c.y * s.invW) * halfH;  // clip y 1..−1 → top..bottom
+    s.z = viewport_.minZ + c.z * s.invW * (viewport_.maxZ - viewport_.minZ);
+    for (int i = 0; i < Attrs; ++i) s.attrOverW[i] = c.attr[i] * s.invW;
+    return s;
+}
+
+void SoftwareDevice::DrawTriangle(const ClipVertex* corners) {
+    ClipVertex bufA[MaxClipVertices], bufB[MaxClipVertices];
+    std::copy_n(corners, 3, bufA);
+    int n = 3;
+    ClipVertex* in = bufA;
+    ClipVertex* out = bufB;
+    for (int plane = 0; plane < 6 && n >= 3; ++plane) {
+        bool allInside = true;
+        for (int i = 0; i < n; ++i) allInside = allInside && PlaneDistance(in[i], plane) >= 0;
+        if (allInside) continue;
+        n = ClipAgainst(in, n, out, plane);
+        std::swap(in, out);
+    }
+    if (n < 3) return;
+    ScreenVertex screen[MaxClipVertices];
+    for (int i = 0; i < n; ++i) screen[i] = ToScreen(in[i]);
+    if (Culled(SignedArea(screen, n), cullMode_)) return;
+    for (int i = 1; i + 1 < n; ++i)  // the clipped polygon is convex: a fan covers it
+        queue_.push_back({{screen[0], screen[i], screen[i + 1]}, 0});
+}
+
+void SoftwareDevice::Flush() {
+    if (queue_.empty()) return;
+    int threadCount = queue_.size() >= MinTrianglesPerThread * threads_ ? threads_ : 1;
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threadCount; ++t)
+        workers.emplace_back([this, t, threadCount] { RasterizeBands(t, threadCount); });
+    RasterizeBands(0, threadCount);
+    for (std::thread& w : workers) w.join();
+    queue_.clear();
+    states_.clear();
+}
+
+void SoftwareDevice::RasterizeBands(int thread, int threadCount) {
+    for (const QueuedTriangle& tri : queue_) RasterizeTriangle(tri, thread, threadCount);
+}
+
+void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {
+    ScreenVertex v[3] = {tri.v[0], tri.v[1], tri.v[2]};
+    float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    if (area == 0) return;
+    if (area < 0) {  // make the winding clockwise on the screen, so inside means E ≥ 0
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    const DrawState& s = states_[tri.state];
+
+    // Pixel centres (x + 0.5, y + 0.5) inside the bounding box, clipped to the target.
+    float minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
+    float minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
+    int x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5f)));
+    int x1 = std::min(width_ - 1, static_cast<int>(std::floor(maxX - 0.5f)));
+    int y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+    int y1 = std::min(height_ - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+    if (x0 > x1 || y0 > y1) return;
+
+    Edge edges[3] = {MakeEdge(v[0], v[1]), MakeEdge(v[1], v[2]), MakeEdge(v[2], v[0])};
+
+    // Interpolated values: z (linear on the screen), 1/w and every attribute divided by w.
+    constexpr int Count = 2 + Attrs;
+    float at0[Count];  // values at the first corner
+    Plane planes[Count];
+    float invArea = 1 / area;
+    planes[0] = MakePlane(v, v[0].z, v[1].z, v[2].z, invArea);
+    planes[1] = MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea);
+    at0[0] = v[0].z;
+    at0[1] = v[0].invW;
+    for (int i = 0; i < Attrs; ++i) {
+        planes[2 + i] =
+            MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea);
+        at0[2 + i] = v[0].attrOverW[i];
+    }
+
+    for (int y = y0; y <= y1; ++y) {
+        if (((y >> BandShift) % threadCount) != thread) {
+            y = (((y >> BandShift) + 1) << BandShift) - 1;  // skip to the end of this band
+            continue;
+        }
+        float cy = y + 0.5f, cx = x0 + 0.5f;
+        float e[3];
+        for (int k = 0; k < 3; ++k) e[k] = edges[k].a * cx + edges[k].b * cy + edges[k].c;
+        float val[Count];
+        for (int i = 0; i < Count; ++i)
+            val[i] = at0[i] + planes[i].dx * (cx - v[0].x) + planes[i].dy * (cy - v[0].y);
+        size_t row = static_cast<size_t>(y) * width_;
+        for (int x = x0; x <= x1; ++x) {
+            if (Inside(e[0], edges[0].topLeft) && Inside(e[1], edges[1].topLeft) &&
+                Inside(e[2], edges[2].topLeft)) {
+                size_t idx = row + x;
+                float z = val[0];
+                if (!s.zEnable || z <= depth_[idx]) {
+                    float w = 1 / val[1];  // undo the division by w: perspective-correct values
+                    float attr[Attrs];
+                    for (int i = 0; i < Attrs; ++i) attr[i] = val[2 + i] * w;
+                    if (!(s.textured && KeyedOut(s.texture, attr[0], attr[1]))) {
+                        // Each thread writes only the rows of its own bands.
+                        color_[idx] = ShadePixel(s, attr, color_[idx]);
+                        if (s.zEnable) depth_[idx] = z;
+                    }
+                }
+            }
+            for (int k = 0; k < 3; ++k) e[k] += edges[k].a;
+            for (int i = 0; i < Count; ++i) val[i] += planes[i].dx;
+        }
+    }
+}

@@ -1,0 +1,317 @@
+#include "render/SoftwareDevice.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/DxMatrices.h"
+
+namespace {
+
+constexpr int Size = 64;
+constexpr uint32_t White = 0xFFFFFFFFu;
+
+Vertex V(float x, float y, float z, float u = 0, float v = 0) {
+    Vertex r;
+    r.x = x, r.y = y, r.z = z;
+    r.tu = u, r.tv = v;
+    return r;
+}
+
+Material Emissive(float r, float g, float b) {
+    Material m;
+    m.emissive = {r, g, b, 0};
+    return m;
+}
+
+// A device of Size × Size with identity transforms: clip coordinates are the positions.
+struct Harness {
+    SoftwareDevice device;
+    explicit Harness(int threads = 2) : device(threads) {
+        EXPECT_TRUE(device.CreateTarget(Size, Size));
+        device.SetRenderState(RenderState::CullMode, 1);
+        device.SetMaterial(Emissive(1, 0, 0));
+        device.Clear(White, 1);
+    }
+    QImage Draw(const std::vector<Vertex>& vertices) {
+        device.BeginScene();
+        device.DrawTriangleList(vertices.data(), static_cast<int>(vertices.size()));
+        device.EndScene();
+        return device.Frame();
+    }
+};
+
+uint32_t Pixel(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+// Two triangles covering the square −1..1 (the whole target), texture 0..1 across.
+std::vector<Vertex> FullQuad(float z = 0.5f) {
+    return {V(-1, 1, z, 0, 0), V(1, 1, z, 1, 0),  V(-1, -1, z, 0, 1),
+            V(1, 1, z, 1, 0),  V(1, -1, z, 1, 1), V(-1, -1, z, 0, 1)};
+}
+
+QImage TextureImage(int w, int h, std::vector<uint32_t> texels) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, texels[y * w + x]);
+    return img;
+}
+
+TEST(SoftwareDeviceTest, CullModesWithBothWindings) {
+    // On the screen (y down): top-left, top-right, bottom-left runs clockwise.
+    std::vector<Vertex> clockwise = {V(-0.5f, 0.5f, 0.5f), V(0.5f, 0.5f, 0.5f),
+                                     V(-0.5f, -0.5f, 0.5f)};
+    std::vector<Vertex> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case {
+        uint32_t cullMode;
+        bool clockwiseDrawn, counterClockwiseDrawn;
+    } cases[] = {{1, true, true}, {2, false, true}, {3, true, false}};
+    for (const Case& k : cases) {
+        for (bool cw : {true, false}) {
+            Harness h;
+            h.device.SetRenderState(RenderState::CullMode, k.cullMode);
+            QImage frame = h.Draw(cw ? clockwise : counterClockwise);
+            bool drawn = Pixel(frame, 24, 24) == 0xFFFF0000u;
+            EXPECT_EQ(drawn, cw ? k.clockwiseDrawn : k.counterClockwiseDrawn)
+                << "cull mode " << k.cullMode << (cw ? " clockwise" : " counter-clockwise");
+        }
+    }
+}
+
+TEST(SoftwareDeviceTest, SharedEdgeIsDrawnOnceWithoutGaps) {
+    Harness h;
+    h.device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    QImage frame = h.Draw(FullQuad());
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) ASSERT_EQ(Pixel(frame, x, y), 0xFFFF0000u) << x << "," << y;
+}
+
+TEST(SoftwareDeviceTest, DepthTestIsLessOrEqual) {
+    struct Case {
+        float firstZ, secondZ;
+        uint32_t expected;
+    } cases[] = {{0.3f, 0.6f, 0xFFFF0000u},   // the later, farther one is hidden
+                 {0.6f, 0.3f, 0xFF00FF00u},   // the later, nearer one covers
+                 {0.5f, 0.5f, 0xFF00FF00u}};  // equal depth: the later one wins
+    for (const Case& k : cases) {
+        Harness h;
+        h.device.SetMaterial(Emissive(1, 0, 0));
+        h.Draw(FullQuad(k.firstZ));
+        h.device.SetMaterial(Emissive(0, 1, 0));
+        QImage frame = h.Draw(FullQuad(k.secondZ));
+        EXPECT_EQ(Pixel(frame, 32, 32), k.expected) << k.firstZ << " then " << k.secondZ;
+    }
+    // With the z-buffer off, the later one always covers.
+    Harness h;
+    h.device.SetRenderState(RenderState::ZEnable, 0);
+    h.Draw(FullQuad(0.3f));
+    h.device.SetMaterial(Emissive(0, 1, 0));
+    EXPECT_EQ(Pixel(h.Draw(FullQuad(0.6f)), 32, 32), 0xFF00FF00u);
+}
+
+TEST(SoftwareDeviceTest, ColourKeyedTexelsAreNotDrawn) {
+    const uint32_t key = CreateColorRGB(1, 0, 1);
+    DeviceTexture tex;
+    tex.image = TextureImage(2, 2, {key, 0xFF0000FFu, 0xFF00FF00u, 0xFF808080u});
+    tex.colorKey = key;
+    tex.hasColorKey = true;
+    for (bool linear : {false, true}) {
+        Harness h;
+        h.device.SetMaterial(Emissive(1, 1, 1));
+        h.device.SetTextureFilterLinear(linear);
+        h.device.SetTexture(&tex);
+        QImage frame = h.Draw(FullQuad());
+        EXPECT_EQ(Pixel(frame, 8, 8), White) << "keyed quarter, linear " << linear;
+        EXPECT_EQ(Pixel(frame, 24, 24), White) << "keyed quarter, linear " << linear;
+        if (!linear) {
+            EXPECT_EQ(Pixel(frame, 48, 8), 0xFF0000FFu);
+            EXPECT_EQ(Pixel(frame, 8, 48), 0xFF00FF00u);
+            EXPECT_EQ(Pixel(frame, 48, 48), 0xFF808080u);
+        }
+    }
+    // Without a key the same texel is drawn.
+    tex.hasColorKey = false;
+    Harness h;
+    h.device.SetMaterial(Emissive(1, 1, 1));
+    h.device.SetTexture(&tex);
+    EXPECT_EQ(Pixel(h.Draw(FullQuad()), 8, 8), key);
+}
+
+TEST(SoftwareDeviceTest, KeyedPixelsLeaveTheDepthBufferAlone) {
+    const uint32_t key = CreateColorRGB(0, 0, 0);
+    DeviceTexture tex;
+    tex.image = TextureImage(1, 1, {key});
+    tex.colorKey = key;
+    tex.hasColorKey = true;
+    Harness h;
+    h.device.SetTexture(&tex);
+    h.Draw(FullQuad(0.2f));  // nearer, but all keyed out
+    h.device.SetTexture(nullptr);
+    h.device.SetMaterial(Emissive(0, 0, 1));
+    EXPECT_EQ(Pixel(h.Draw(FullQuad(0.7f)), 32, 32), 0xFF0000FFu);
+}
+
+TEST(SoftwareDeviceTest, LinearFilterMixesNeighbouringTexels) {
+    DeviceTexture tex;
+    tex.image = TextureImage(2, 1, {0xFF000000u, 0xFFFFFFFFu});
+    Harness h;
+    h.device.SetMaterial(Emissive(1, 1, 1));
+    h.device.SetTextureFilterLinear(true);
+    h.device.SetTexture(&tex);
+    QImage frame = h.Draw(FullQuad());
+    // At the middle the two texels mix half and half; at the texel centres they stand alone.
+    int mid = qRed(Pixel(frame, 31, 32)) + qRed(Pixel(frame, 32, 32));
+    EXPECT_NEAR(mid, 255, 10);
+    EXPECT_LT(qRed(Pixel(frame, 16, 32)), 8);
+    EXPECT_GT(qRed(Pixel(frame, 47, 32)), 247);
+}
+
+TEST(SoftwareDeviceTest, TextureModulatedByLitColourThenSpecularAdded) {
+    DeviceTexture tex;
+    tex.image = TextureImage(1, 1, {0xFF804000u});
+    Harness h;
+    h.device.SetRenderState(RenderState::SpecularEnable, 1);
+    Light l;
+    l.dltType = 3;
+    l.direction = {0, 0, 1};
+    l.specular = {0.25f, 0.25f, 0.25f, 0};
+    ASSERT_TRUE(h.device.SetLight(0, l));
+    h.device.LightEnable(0, true);
+    Material m = Emissive(0.5f, 1, 1);
+    m.specular = {1, 1, 1, 0};
+    m.power = 0;
+    h.device.SetMaterial(m);
+    h.device.SetTexture(&tex);
+    std::vector<Vertex> quad = FullQuad();
+    for (Vertex& v : quad) v.nz = -1;  // facing the light
+    QImage frame = h.Draw(quad);
+    // red: 128/255 · 0.5 + 0.25, green: 64/255 · 1 + 0.25, blue: 0 + 0.25
+    EXPECT_NEAR(qRed(Pixel(frame, 32, 32)), 128 * 0.5 + 63.75, 1.5);
+    EXPECT_NEAR(qGreen(Pixel(frame, 32, 32)), 64 + 63.75, 1.5);
+    EXPECT_NEAR(qBlue(Pixel(frame, 32, 32)), 63.75, 1.5);
+}
+
+TEST(SoftwareDeviceTest, TextureAlphaBlendsWithTheTargetWhenBlendingIsOn) {
+    DeviceTexture tex;
+    tex.image = TextureImage(1, 1, {0x80000000u});  // black, half transparent
+    for (bool blend : {true, false}) {
+        Harness h;
+        h.device.SetRenderState(RenderState::AlphaBlendEnable, blend);
+        h.device.SetMaterial(Emissive(1, 1, 1));
+        h.device.SetTexture(&tex);
+        int red = qRed(Pixel(h.Draw(FullQuad()), 32, 32));
+        EXPECT_NEAR(red, blend ? 127 : 0, 1);
+    }
+    // The material's diffuse alpha does not make a polygon see-through.
+    Harness h;
+    h.device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    Material m = Emissive(0, 0, 0);
+    m.diffuse.a = 0;
+    h.device.SetMaterial(m);
+    EXPECT_EQ(Pixel(h.Draw(FullQuad()), 32, 32), 0xFF000000u);
+}
+
+TEST(SoftwareDeviceTest, PerspectiveCorrectTextureAndNearPlaneClipping) {
+    // A floor at y = −1 from z = 1 to z = 3 under an eye at the origin looking along +z,
+    // with the top texel row red (v < 0.5, the near half) and the bottom row blue.
+    DeviceTexture tex;
+    tex.image = TextureImage(1, 2, {0xFFFF0000u, 0xFF0000FFu});
+    Harness h;
+    h.device.SetTransform(TransformKind::Projection, ProjectionMatrix(0.01f, 1000, 1.570795f));
+    h.device.SetMaterial(Emissive(1, 1, 1));
+    h.device.SetTexture(&tex);
+    std::vector<Vertex> floor = {V(-1, -1, 1, 0, 0), V(1, -1, 1, 1, 0), V(1, -1, 3, 1, 1),
+                                 V(-1, -1, 1, 0, 0), V(1, -1, 3, 1, 1), V(-1, -1, 3, 0, 1)};
+    QImage frame = h.Draw(floor);
+    // z = 2 (v = 0.5) lies on screen row 48; an affine mapping would put it at row 53.
+    EXPECT_EQ(Pixel(frame, 32, 50), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(frame, 32, 46), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(frame, 32, 40), White);  // beyond the far edge at row 42.7
+
+    // The same floor reaching behind the eye is cut at the near plane and still drawn.
+    Harness behind;
+    behind.device.SetTransform(TransformKind::Projection, ProjectionMatrix(0.01f, 1000, 1.570795f));
+    behind.device.SetMaterial(Emissive(0, 1, 0));
+    std::vector<Vertex> through = {V(-1, -1, -2), V(1, -1, -2), V(1, -1, 3),
+                                   V(-1, -1, -2), V(1, -1, 3),  V(-1, -1, 3)};
+    QImage cut = behind.Draw(through);
+    EXPECT_EQ(Pixel(cut, 32, 63), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(cut, 32, 10), White);
+    // Entirely behind the eye: nothing.
+    Harness none;
+    none.device.SetTransform(TransformKind::Projection, ProjectionMatrix(0.01f, 1000, 1.570795f));
+    std::vector<Vertex> back = {V(-1, -1, -1), V(1, -1, -1), V(0, 1, -2)};
+    QImage empty = none.Draw(back);
+    for (int y = 0; y < Size; y += 4)
+        for (int x = 0; x < Size; x += 4) ASSERT_EQ(Pixel(empty, x, y), White);
+}
+
+TEST(SoftwareDeviceTest, UntexturedPolygonIsDrawnLit) {
+    Harness h;
+    Light l;
+    l.dltType = 3;
+    l.direction = {0, 0, 1};
+    l.diffuse = {0.5f, 0.5f, 0.5f, 0};
+    ASSERT_TRUE(h.device.SetLight(3, l));
+    h.device.LightEnable(3, true);
+    Material m;
+    m.diffuse = {1, 1, 1, 1};
+    h.device.SetMaterial(m);
+    h.device.SetTexture(nullptr);
+    std::vector<Vertex> quad = FullQuad();
+    for (Vertex& v : quad) v.nz = -1;
+    EXPECT_NEAR(qRed(Pixel(h.Draw(quad), 32, 32)), 128, 1);
+}
+
+TEST(SoftwareDeviceTest, RefusedLightKeepsTheSlotAsItWas) {
+    Harness h;
+    Light good;
+    good.dltType = 3;
+    good.direction = {0, 0, 1};
+    good.ambient = {1, 1, 1, 0};
+    ASSERT_TRUE(h.device.SetLight(0, good));
+    Light bad = good;
+    bad.dltType = 1;
+    bad.range = -5;
+    EXPECT_FALSE(h.device.SetLight(0, bad));
+    EXPECT_FALSE(h.device.SetLight(1, bad));
+    h.device.LightEnable(0, true);
+    Material m;
+    m.ambient = {0, 1, 0, 0};
+    h.device.SetMaterial(m);
+    EXPECT_EQ(Pixel(h.Draw(FullQuad()), 32, 32), 0xFF00FF00u);
+}
+
+TEST(SoftwareDeviceTest, OneThreadAndTwoThreadsDrawTheSamePicture) {
+    std::vector<Vertex> many;
+    for (int i = 0; i < 400; ++i) {
+        float x = (i % 20) / 10.0f - 1, y = (i / 20) / 10.0f - 1, z = (i % 7) / 10.0f;
+        many.push_back(V(x, y, z, 0, 0));
+        many.push_back(V(x + 0.3f, y + 0.05f, z, 1, 0));
+        many.push_back(V(x, y + 0.3f, 0.9f - z, 0, 1));
+    }
+    DeviceTexture tex;
+    tex.image = TextureImage(2, 2, {0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFFAABBCCu});
+    QImage frames[2];
+    for (int threads : {1, 2}) {
+        Harness h(threads);
+        h.device.SetTextureFilterLinear(true);
+        h.device.SetMaterial(Emissive(1, 1, 1));
+        h.device.SetTexture(&tex);
+        frames[threads - 1] = h.Draw(many);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+}
+
+TEST(SoftwareDeviceTest, TargetSizes) {
+    SoftwareDevice d;
+    EXPECT_FALSE(d.CreateTarget(0, 480));
+    EXPECT_FALSE(d.CreateTarget(SoftwareDevice::MaxTargetSize + 1, 16));
+    ASSERT_TRUE(d.CreateTarget(320, 240));
+    d.Clear(CreateColorRGB(1, 1, 1), 1);
+    QImage frame = d.Frame();
+    EXPECT_EQ(frame.size(), QSize(320, 240));
+    EXPECT_EQ(frame.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(frame.pixel(319, 239), White);
+}
+
+}  // namespace

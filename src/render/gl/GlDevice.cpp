@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QOpenGLExtraFunctions>
 
+#include "render/Lighting.h"
+
 namespace {
 
 // Each enabled light goes to the shader as six vec4 in camera space:
@@ -358,10 +360,12 @@ void GlDevice::SetTextureFilterLinear(bool linear) {
     stateDirty_ = true;
 }
 
-void GlDevice::SetLight(int index, const Light& light) {
+bool GlDevice::SetLight(int index, const Light& light) {
+    if (!LightIsValid(light)) return false;
     Flush();
     lights_[index] = light;
     lightsDirty_ = true;
+    return true;
 }
 
 void GlDevice::LightEnable(int index, bool on) {

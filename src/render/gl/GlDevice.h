@@ -30,7 +30,7 @@ public:
     void SetTransform(TransformKind kind, const Matrix4& m) override;
     void SetRenderState(int state, uint32_t value) override;
     void SetTextureFilterLinear(bool linear) override;
-    void SetLight(int index, const Light& light) override;
+    bool SetLight(int index, const Light& light) override;
     void LightEnable(int index, bool on) override;
     void SetMaterial(const Material& material) override;
     void SetTexture(const DeviceTexture* texture) override;

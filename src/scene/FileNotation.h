@@ -25,6 +25,7 @@ public:
     // A string cannot hold a line end; the caller passes names and paths.
     void WriteString(std::string_view value);
 
+    void Reserve(size_t bytes) { text_.reserve(bytes); }
     const std::string& Text() const { return text_; }
     // Replaces the file at path with the text written (see ReplaceFile).
     bool SaveTo(const std::string& path) const;

@@ -1,0 +1,225 @@
+#include "scene/SceneFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "scene/AppFolder.h"
+#include "scene/SceneState.h"
+
+namespace {
+// Rough size of one written polygon and light, to reserve the text once.
+constexpr size_t BytesPerPoly = 33 * 12;
+constexpr size_t BytesPerLight = 26 * 12;
+
+void WriteColor(NotationWriter& out, const Color4& c) {
+    out.WriteFloat(c.a);
+    out.WriteFloat(c.r);
+    out.WriteFloat(c.g);
+    out.WriteFloat(c.b);
+}
+
+void ReadColor(NotationReader& in, Color4& c) {
+    in.ReadFloat(c.a);
+    in.ReadFloat(c.r);
+    in.ReadFloat(c.g);
+    in.ReadFloat(c.b);
+}
+
+void WriteVec(NotationWriter& out, const Vec3& v) {
+    out.WriteFloat(v.x);
+    out.WriteFloat(v.y);
+    out.WriteFloat(v.z);
+}
+
+void ReadVec(NotationReader& in, Vec3& v) {
+    in.ReadFloat(v.x);
+    in.ReadFloat(v.y);
+    in.ReadFloat(v.z);
+}
+
+// A count as declared: a file may declare more than a table holds, or nothing readable.
+int32_t ReadCount(NotationReader& in) {
+    int32_t count = 0;
+    in.ReadInt32(count);
+    return std::max(count, 0);
+}
+}  // namespace
+
+std::string FileTitle(const std::string& path) {
+    const size_t slash = path.rfind(PathSeparator);
+    return slash == std::string::npos ? std::string() : path.substr(slash + 1);
+}
+
+std::string DirOf(const std::string& path) {
+    const size_t slash = path.rfind(PathSeparator);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::string LightFilePath(const std::string& scenePath) {
+    // Only the file name is shortened, so the light file stays in the scene file's folder.
+    const size_t slash = scenePath.rfind(PathSeparator);
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t keep = std::max(scenePath.size() - nameStart, size_t{3}) - 3 + nameStart;
+    return scenePath.substr(0, keep) + "lig";
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+void WritePoly(NotationWriter& out, int16_t index) {
+    for (const auto& tri : Scene().Polys[index].Tri) {
+        for (const Vertex& v : tri) {
+            out.WriteFloat(v.x);
+            out.WriteFloat(v.y);
+            out.WriteFloat(v.z);
+            out.WriteFloat(v.tu);
+            out.WriteFloat(v.tv);
+        }
+    }
+}
+
+void ReadPoly(NotationReader& in, Poly& poly) {
+    for (auto& tri : poly.Tri) {
+        for (Vertex& v : tri) {
+            in.ReadFloat(v.x);
+            in.ReadFloat(v.y);
+            in.ReadFloat(v.z);
+            in.ReadFloat(v.tu);
+            in.ReadFloat(v.tv);
+        }
+    }
+}
+
+void ReadPoly(NotationReader& in, int16_t index) { ReadPoly(in, Scene().Polys[index]); }
+
+void WriteLight(NotationWriter& out, int16_t index) {
+    const Light& l = Scene().Lights[index];
+    WriteColor(out, l.ambient);
+    out.WriteFloat(l.attenuation0);
+    out.WriteFloat(l.attenuation1);
+    out.WriteFloat(l.attenuation2);
+    WriteColor(out, l.diffuse);
+    WriteVec(out, l.direction);
+    out.WriteInt32(l.dltType);
+    out.WriteFloat(l.falloff);
+    out.WriteFloat(l.phi);
+    WriteVec(out, l.position);
+    out.WriteFloat(l.range);
+    WriteColor(out, l.specular);
+    out.WriteFloat(l.theta);
+}
+
+void ReadLight(NotationReader& in, int16_t index) {
+    Light& l = Scene().Lights[index];
+    ReadColor(in, l.ambient);
+    in.ReadFloat(l.attenuation0);
+    in.ReadFloat(l.attenuation1);
+    in.ReadFloat(l.attenuation2);
+    ReadColor(in, l.diffuse);
+    ReadVec(in, l.direction);
+    in.ReadInt32(l.dltType);
+    in.ReadFloat(l.falloff);
+    in.ReadFloat(l.phi);
+    ReadVec(in, l.position);
+    in.ReadFloat(l.range);
+    ReadColor(in, l.specular);
+    in.ReadFloat(l.theta);
+    Scene().LightOn[index] = true;
+}
+
+std::string SceneFileText() {
+    const SceneState& s = Scene();
+    NotationWriter out;
+    out.Reserve(64 + BytesPerPoly * static_cast<size_t>(s.NumPolys));
+    out.WriteInt16(s.NumPolys);
+    out.WriteString(FileTitle(s.TexFilePath));
+    out.WriteString(FileTitle(s.MatFilePath));
+    for (int16_t i = 0; i < s.NumPolys; ++i) {
+        const Poly& p = s.Polys[i];
+        out.WriteInt32(p.Visibility);
+        out.WriteInt16(p.TexNr);
+        out.WriteInt16(p.MatNr);
+        WritePoly(out, i);
+    }
+    return out.Text();
+}
+
+std::string LightFileText() {
+    const SceneState& s = Scene();
+    NotationWriter out;
+    out.Reserve(8 + BytesPerLight * static_cast<size_t>(s.NumLights));
+    out.WriteInt16(s.NumLights);
+    for (int16_t i = 0; i < s.NumLights; ++i) WriteLight(out, i);
+    return out.Text();
+}
+
+bool SaveScene() {
+    const std::string& path = Scene().ScenePath;
+    const std::string lightPath = LightFilePath(path);
+    if (lightPath == path) return false;  // a name ending in "lig" would be its own light file
+    FileReplacement sceneFile(path);
+    FileReplacement lightFile(lightPath);
+    return sceneFile.Write(SceneFileText()) && lightFile.Write(LightFileText()) &&
+           sceneFile.Commit() && lightFile.Commit();
+}
+
+void ReadSceneFile(NotationReader& in, SceneLoad& load) {
+    SceneState& s = Scene();
+    const int32_t declared = ReadCount(in);
+    const int16_t count = static_cast<int16_t>(std::min<int32_t>(declared, MaxPolys));
+    load.polysLeftOut = declared - count;
+    in.ReadString(load.texName);
+    in.ReadString(load.matName);
+    for (int16_t i = 0; i < count; ++i) {
+        Poly& p = s.Polys[i];
+        in.ReadInt32(p.Visibility);
+        in.ReadInt16(p.TexNr);
+        in.ReadInt16(p.MatNr);
+        p.Sel = 0;
+        p.TexRot = -1;
+        ReadPoly(in, p);
+    }
+    s.NumPolys = count;
+}
+
+void ReadLightFile(NotationReader& in, SceneLoad& load) {
+    const int32_t declared = ReadCount(in);
+    const int16_t count = static_cast<int16_t>(std::min<int32_t>(declared, MaxLights));
+    load.lightsLeftOut = declared - count;
+    for (int16_t i = 0; i < count; ++i) ReadLight(in, i);
+    Scene().NumLights = count;
+}
+
+bool LoadScene(const std::string& path, SceneLoad& load) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) return false;
+    load = SceneLoad{};
+    NotationReader scene(std::move(text));
+    ReadSceneFile(scene, load);
+
+    const std::string lightPath = LightFilePath(path);
+    std::string lightText;
+    load.lightFileFound = FileExists(lightPath) && ReadWholeFile(lightPath, lightText);
+    if (load.lightFileFound) {
+        NotationReader lights(std::move(lightText));
+        ReadLightFile(lights, load);
+    } else {
+        Scene().NumLights = 0;
+    }
+    return true;
+}

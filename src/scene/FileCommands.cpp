@@ -1,0 +1,158 @@
+#include "scene/FileCommands.h"
+
+#include "scene/AppFolder.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneFiles.h"
+#include "scene/SceneState.h"
+#include "workspace/MenuRules.h"
+#include "workspace/Prompts.h"
+#include "workspace/Views.h"
+
+namespace {
+FileDialogRequest SceneDialog(bool save, const char* title) {
+    FileDialogRequest request;
+    request.save = save;
+    request.title = title;
+    request.initialDir = ObjectsFolder();
+    request.fileName = ScenePattern;
+    request.filter = ScenePattern;
+    return request;
+}
+
+bool IsCancelled(const std::string& chosen) {
+    return chosen.empty() || chosen.ends_with(ScenePattern);
+}
+
+std::string Counted(int32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The library path for a name read from the scene file, or "" with the message when the name
+// is not a plain file name or the file is missing.
+std::string LibraryPath(const std::string& folder, const std::string& name,
+                        std::string (*missingMessage)(const std::string&)) {
+    const std::string path = JoinPath(folder, name);
+    if (IsPlainFileName(name) && FileExists(path)) return path;
+    ThePrompts().Message(missingMessage(path), MsgStyle::Ok);
+    return {};
+}
+}  // namespace
+
+std::string CouldNotOpenMessage(const std::string& path) {
+    return "Couldn't open the file " + path + ".";
+}
+
+std::string CouldNotSaveMessage(const std::string& path) {
+    return "Couldn't save the file " + path + ".";
+}
+
+std::string MissingLightFileMessage(const std::string& path) {
+    return "Couldn't load the lightning file " + path + ".";
+}
+
+std::string MissingTextureFileMessage(const std::string& path) {
+    return "Couldn't load the texture file " + path + ".";
+}
+
+std::string MissingMaterialFileMessage(const std::string& path) {
+    return "Couldn't load the material file " + path + ".";
+}
+
+std::string LeftOutMessage(int32_t polys, int32_t lights) {
+    std::string text;
+    if (polys > 0) {
+        text = "The file holds more polygons than NorrikCAD can take. " +
+               Counted(polys, "polygon was", "polygons were") + " left out.";
+    }
+    if (lights > 0) {
+        if (!text.empty()) text += " ";
+        text += "The light file holds more lights than NorrikCAD can take. " +
+                Counted(lights, "light was", "lights were") + " left out.";
+    }
+    return text;
+}
+
+bool ConfirmUnsavedChanges() {
+    if (Scene().Saved) return true;
+    switch (ThePrompts().Message(UnsavedChangesMessage, MsgStyle::YesNoCancel)) {
+        case MsgAnswer::Yes:
+            FileSave();
+            return true;
+        case MsgAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FileNew() {
+    if (!ConfirmUnsavedChanges()) return;
+    DeselectAll();
+    SceneState& s = Scene();
+    s.NumPolys = 0;
+    s.NumPicked = 0;
+    s.NumLights = 0;
+    s.EditMode = 1;
+    s.SelKind = 0;
+    s.ScenePath.clear();
+    s.Saved = true;
+    UpdateMenus();
+    RedrawView();
+}
+
+void FileOpen() {
+    if (!ConfirmUnsavedChanges()) return;
+    const std::string path = ThePrompts().FileDialog(SceneDialog(false, OpenSceneTitle));
+    if (IsCancelled(path)) return;
+
+    SceneLoad load;
+    if (!LoadScene(path, load)) {
+        ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return;
+    }
+    DeselectAll();
+    SceneState& s = Scene();
+    s.NumPicked = 0;
+    s.PivotValid = false;
+    s.EditMode = 1;
+    s.SelKind = 0;
+
+    Prompts& prompts = ThePrompts();
+    if (!load.lightFileFound)
+        prompts.Message(MissingLightFileMessage(LightFilePath(path)), MsgStyle::Ok);
+    const std::string leftOut = LeftOutMessage(load.polysLeftOut, load.lightsLeftOut);
+    if (!leftOut.empty()) prompts.Message(leftOut, MsgStyle::InfoOk);
+    s.TexFilePath = LibraryPath(TexturesFolder(), load.texName, MissingTextureFileMessage);
+    s.MatFilePath = LibraryPath(MaterialsFolder(), load.matName, MissingMaterialFileMessage);
+
+    s.ScenePath = path;
+    s.Saved = true;
+    UpdateMenus();
+    RedrawView();
+}
+
+bool FileSave() {
+    SceneState& s = Scene();
+    if (s.ScenePath.empty()) return FileSaveAs();
+    if (!SaveScene()) {
+        ThePrompts().Message(CouldNotSaveMessage(s.ScenePath), MsgStyle::ErrorOk);
+        return false;
+    }
+    s.Saved = true;
+    return true;
+}
+
+bool FileSaveAs() {
+    const std::string path = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
+    if (IsCancelled(path)) return false;
+    SceneState& s = Scene();
+    const std::string previous = s.ScenePath;
+    s.ScenePath = path;
+    if (!SaveScene()) {
+        s.ScenePath = previous;  // the scene still belongs where it was last saved
+        ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
+        return false;
+    }
+    s.Saved = true;
+    return true;
+}

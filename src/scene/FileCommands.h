@@ -1,0 +1,30 @@
+#pragma once
+// The File menu's New, Open, Save and Save as, and the unsaved-changes prompt that New, Open,
+// Exit and the closing of the window ask first.
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* UnsavedChangesMessage =
+    "The file hasn't been saved since the last change. Do you wish to save the file now?";
+inline constexpr const char* OpenSceneTitle = "Open 3d object";
+inline constexpr const char* SaveSceneTitle = "Save 3d object as";
+inline constexpr const char* ScenePattern = "*.obj";
+
+// The texts of the boxes that name a path or a count.
+std::string CouldNotOpenMessage(const std::string& path);
+std::string CouldNotSaveMessage(const std::string& path);
+std::string MissingLightFileMessage(const std::string& path);
+std::string MissingTextureFileMessage(const std::string& path);
+std::string MissingMaterialFileMessage(const std::string& path);
+// Empty when nothing was left out.
+std::string LeftOutMessage(int32_t polys, int32_t lights);
+
+// When the scene has unsaved changes, asks whether to save them: Yes saves (and the command goes
+// on whatever the save did), No goes on, Cancel stops. True when the command may go on.
+bool ConfirmUnsavedChanges();
+
+void FileNew();
+void FileOpen();
+// True when the scene was written.
+bool FileSave();
+bool FileSaveAs();

@@ -1,0 +1,370 @@
+#include "scene/FileCommands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "scene/AppFolder.h"
+#include "scene/CountingViewHost.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneFiles.h"
+#include "scene/SceneState.h"
+#include "scene/TempFolder.h"
+#include "scene/VectorMath.h"
+#include "support/ScriptedPrompts.h"
+
+namespace {
+SceneState& FreshScene() {
+    ResetScene();
+    ResetRotateCache();
+    return Scene();
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppFolder(app.Path());
+        ASSERT_TRUE(EnsureAppFolders());
+    }
+
+    void AddSquares(int n) {
+        for (int i = 0; i < n; ++i) {
+            const float x = static_cast<float>(i);
+            AddPoly({x, 0, 0}, {x, 1, 0}, {x + 1, 1, 0}, {x + 1, 0, 0}, false, 3);
+        }
+    }
+
+    // Writes a scene of n polygons and `lights` lights to path, with the given library names.
+    void WriteScene(const std::string& path, int n, int lights, const std::string& tex = "",
+                    const std::string& mat = "") {
+        SceneState keep = s;
+        s.NumPolys = 0;
+        AddSquares(n);
+        s.NumLights = static_cast<int16_t>(lights);
+        s.TexFilePath = tex.empty() ? "" : JoinPath(TexturesFolder(), tex);
+        s.MatFilePath = mat.empty() ? "" : JoinPath(MaterialsFolder(), mat);
+        s.ScenePath = path;
+        ASSERT_TRUE(SaveScene());
+        s = keep;
+        host.menuUpdates = host.redraws = 0;
+    }
+
+    // Answers the file dialog with `path`, after the unsaved-changes prompt when there is one.
+    void ExpectOpen(const std::string& path) { prompts.ExpectFileDialog(OpenSceneTitle, path); }
+
+    std::string TextureMissing(const std::string& name) {
+        return "Couldn't load the texture file " + app.Path() + "/Textures/" + name + ".";
+    }
+    std::string MaterialMissing(const std::string& name) {
+        return "Couldn't load the material file " + app.Path() + "/Materials/" + name + ".";
+    }
+
+    SceneState& s = FreshScene();
+    TempFolder app;
+    TempFolder dir;
+    CountingViewHost host;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(FileCommandsTest, TheUnsavedChangesPromptByAnswer) {
+    s.Saved = true;
+    EXPECT_TRUE(ConfirmUnsavedChanges());  // no box at all
+
+    s.Saved = false;
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Cancel);
+    EXPECT_FALSE(ConfirmUnsavedChanges());
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+    EXPECT_TRUE(ConfirmUnsavedChanges());
+    EXPECT_FALSE(s.Saved);
+
+    AddSquares(1);
+    s.ScenePath = dir / "yes.obj";
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    EXPECT_TRUE(ConfirmUnsavedChanges());
+    EXPECT_TRUE(s.Saved);
+    EXPECT_TRUE(FileExists(dir / "yes.obj"));
+}
+
+TEST_F(FileCommandsTest, YesWithANeverSavedSceneGoesOnEvenWhenSaveAsIsCancelled) {
+    AddSquares(1);
+    prompts.ExpectMessage(
+        "The file hasn't been saved since the last change. Do you wish to save the file now?",
+        MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectFileDialog("Save 3d object as", "");
+    EXPECT_TRUE(ConfirmUnsavedChanges());
+    EXPECT_FALSE(s.Saved);
+    EXPECT_EQ("", s.ScenePath);
+}
+
+TEST_F(FileCommandsTest, YesGoesOnEvenWhenTheSaveFails) {
+    AddSquares(1);
+    s.ScenePath = dir / "missing/folder.obj";
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectMessage("Couldn't save the file " + s.ScenePath + ".", MsgStyle::ErrorOk);
+    EXPECT_TRUE(ConfirmUnsavedChanges());
+    EXPECT_FALSE(s.Saved);
+}
+
+TEST_F(FileCommandsTest, NewEmptiesTheSceneButKeepsLibrariesAndCamera) {
+    AddSquares(3);
+    s.NumLights = 2;
+    s.NumPicked = 4;
+    s.EditMode = 2;
+    s.SelKind = 2;
+    s.ScenePath = "/x/old.obj";
+    s.TexFilePath = "/t/a.tex";
+    s.MatFilePath = "/m/b.mat";
+    s.CamPos = {1, 2, 3};
+    s.Pivot = {4, 5, 6};
+    host.menuUpdates = 0;
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+    FileNew();
+    EXPECT_EQ(0, s.NumPolys);
+    EXPECT_EQ(0, s.NumSelPolys);
+    EXPECT_EQ(0, s.NumLights);
+    EXPECT_EQ(0, s.NumPicked);
+    EXPECT_EQ(1, s.EditMode);
+    EXPECT_EQ(0, s.SelKind);
+    EXPECT_EQ("", s.ScenePath);
+    EXPECT_TRUE(s.Saved);
+    EXPECT_EQ("/t/a.tex", s.TexFilePath);
+    EXPECT_EQ("/m/b.mat", s.MatFilePath);
+    EXPECT_EQ(MakeVec(1, 2, 3), s.CamPos);
+    EXPECT_EQ(MakeVec(4, 5, 6), s.Pivot);
+    EXPECT_EQ(1, host.menuUpdates);
+    EXPECT_EQ(1, host.redraws);
+}
+
+TEST_F(FileCommandsTest, CancelledNewOrOpenChangesNothing) {
+    AddSquares(2);
+    s.ScenePath = "/x/old.obj";
+    host.menuUpdates = 0;
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Cancel);
+    FileNew();
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Cancel);
+    FileOpen();
+    for (const std::string& cancel : {std::string(), dir / "*.obj"}) {
+        prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+        ExpectOpen(cancel);
+        FileOpen();
+    }
+    EXPECT_EQ(2, s.NumPolys);
+    EXPECT_EQ(2, s.NumSelPolys);
+    EXPECT_EQ("/x/old.obj", s.ScenePath);
+    EXPECT_FALSE(s.Saved);
+    EXPECT_EQ(0, host.menuUpdates + host.redraws);
+}
+
+TEST_F(FileCommandsTest, OpenAsksWithTheSceneDialogAndTakesTheWholeScene) {
+    TempFolder::Write(app / "Textures/wall.tex", "");
+    TempFolder::Write(app / "Materials/stone.mat", "");
+    WriteScene(dir / "house.obj", 3, 2, "wall.tex", "stone.mat");
+    s.Saved = true;
+    AddSquares(1);  // selected
+    s.Saved = true;
+    s.NumPicked = 3;
+    s.EditMode = 3;
+    s.PivotValid = true;
+    host.menuUpdates = 0;
+    ExpectOpen(dir / "house.obj");
+    FileOpen();
+
+    ASSERT_EQ(1u, prompts.Shown().size());
+    const FileDialogRequest& request = prompts.Shown()[0].request;
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(app.Path() + "/Objects", request.initialDir);
+    EXPECT_EQ("*.obj", request.fileName);
+    EXPECT_EQ("*.obj", request.filter);
+
+    EXPECT_EQ(3, s.NumPolys);
+    EXPECT_EQ(2, s.NumLights);
+    EXPECT_EQ(0, s.NumSelPolys);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(0, s.Polys[i].Sel);
+        EXPECT_EQ(-1, s.Polys[i].TexRot);
+    }
+    EXPECT_EQ(0, s.SelKind);
+    EXPECT_EQ(1, s.EditMode);
+    EXPECT_EQ(0, s.NumPicked);
+    EXPECT_FALSE(s.PivotValid);  // the view centres on the new scene
+    EXPECT_EQ(app / "Textures/wall.tex", s.TexFilePath);
+    EXPECT_EQ(app / "Materials/stone.mat", s.MatFilePath);
+    EXPECT_EQ(dir / "house.obj", s.ScenePath);
+    EXPECT_TRUE(s.Saved);
+    EXPECT_EQ(1, host.menuUpdates);
+    EXPECT_EQ(1, host.redraws);
+}
+
+TEST_F(FileCommandsTest, OpenWithoutLibrariesOrLightFileTellsEachMissingFile) {
+    WriteScene(dir / "house", 2, 1);  // no library names; its light file is "holig"
+    std::filesystem::remove(dir / "holig");
+    s.Saved = true;
+    s.NumLights = 4;
+    s.TexFilePath = "/old/a.tex";
+    ExpectOpen(dir / "house");
+    prompts.ExpectMessage("Couldn't load the lightning file " + dir.Path() + "/holig.",
+                          MsgStyle::Ok);
+    prompts.ExpectMessage(TextureMissing(""), MsgStyle::Ok);
+    prompts.ExpectMessage(MaterialMissing(""), MsgStyle::Ok);
+    FileOpen();
+    EXPECT_EQ(2, s.NumPolys);
+    EXPECT_EQ(0, s.NumLights);
+    EXPECT_EQ("", s.TexFilePath);
+    EXPECT_EQ("", s.MatFilePath);
+    EXPECT_TRUE(s.Saved);
+}
+
+TEST_F(FileCommandsTest, OpenRefusesLibraryNamesThatAreNotPlainNames) {
+    // The files exist where the names lead, so only the name check keeps them out.
+    TempFolder::Write(app / "secret.tex", "");
+    TempFolder::Write(app / "Materials/sub.mat", "");
+    WriteScene(dir / "evil.obj", 1, 0);
+    std::string text = TempFolder::Read(dir / "evil.obj");
+    text.replace(text.find("\"\""), 2, "\"../secret.tex\"");
+    text.replace(text.find("\"\""), 2, "\"" + app.Path() + "/Materials/sub.mat\"");
+    TempFolder::Write(dir / "evil.obj", text);
+    s.Saved = true;
+    ExpectOpen(dir / "evil.obj");
+    prompts.ExpectMessage(TextureMissing("../secret.tex"), MsgStyle::Ok);
+    prompts.ExpectMessage(MaterialMissing(app.Path() + "/Materials/sub.mat"), MsgStyle::Ok);
+    FileOpen();
+    EXPECT_EQ("", s.TexFilePath);
+    EXPECT_EQ("", s.MatFilePath);
+    EXPECT_EQ(1, s.NumPolys);
+}
+
+TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadChangesNothing) {
+    AddSquares(2);
+    s.Saved = true;
+    s.ScenePath = "/x/old.obj";
+    s.EditMode = 2;
+    host.menuUpdates = 0;
+    for (const std::string& path : {dir / "typed-name.obj", dir.Path()}) {
+        ExpectOpen(path);
+        prompts.ExpectMessage("Couldn't open the file " + path + ".", MsgStyle::ErrorOk);
+        FileOpen();
+    }
+    EXPECT_EQ(2, s.NumPolys);
+    EXPECT_EQ(2, s.NumSelPolys);
+    EXPECT_EQ(2, s.EditMode);
+    EXPECT_EQ("/x/old.obj", s.ScenePath);
+    EXPECT_EQ(0, host.menuUpdates + host.redraws);
+}
+
+TEST_F(FileCommandsTest, OpenTellsInOneBoxHowManyWereLeftOut) {
+    const struct {
+        int32_t polys, lights;
+        const char* message;
+    } cases[] = {
+        {MaxPolys + 123, 3,
+         "The file holds more polygons than NorrikCAD can take. 123 polygons were left out."},
+        {MaxPolys + 1, 3,
+         "The file holds more polygons than NorrikCAD can take. 1 polygon was left out."},
+        {2, MaxLights + 5,
+         "The light file holds more lights than NorrikCAD can take. 5 lights were left out."},
+        {MaxPolys + 2, MaxLights + 1,
+         "The file holds more polygons than NorrikCAD can take. 2 polygons were left out. The "
+         "light file holds more lights than NorrikCAD can take. 1 light was left out."},
+    };
+    TempFolder::Write(app / "Textures/t.tex", "");
+    TempFolder::Write(app / "Materials/m.mat", "");
+    for (const auto& c : cases) {
+        // Only the counts are raised: the entries beyond them are simply missing.
+        WriteScene(dir / "big.obj", 2, 3, "t.tex", "m.mat");
+        std::string scene = TempFolder::Read(dir / "big.obj");
+        std::string lights = TempFolder::Read(dir / "big.lig");
+        TempFolder::Write(dir / "big.obj", std::to_string(c.polys) + scene.substr(1));
+        TempFolder::Write(dir / "big.lig", std::to_string(c.lights) + lights.substr(1));
+        s.Saved = true;
+        ExpectOpen(dir / "big.obj");
+        prompts.ExpectMessage(c.message, MsgStyle::InfoOk);
+        FileOpen();
+        EXPECT_EQ(std::min<int32_t>(c.polys, MaxPolys), s.NumPolys);
+        EXPECT_EQ(std::min<int32_t>(c.lights, MaxLights), s.NumLights);
+    }
+}
+
+TEST_F(FileCommandsTest, SaveOfANeverSavedSceneRunsSaveAsWithThePathAsTyped) {
+    AddSquares(1);
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "noext");
+    EXPECT_TRUE(FileSave());
+    const FileDialogRequest& request = prompts.Shown()[0].request;
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(app / "Objects", request.initialDir);
+    EXPECT_EQ("*.obj", request.fileName);
+    EXPECT_EQ("*.obj", request.filter);
+    EXPECT_EQ(dir / "noext", s.ScenePath);
+    EXPECT_TRUE(s.Saved);
+    EXPECT_TRUE(FileExists(dir / "noext"));
+    EXPECT_TRUE(FileExists(dir / "nolig"));
+
+    AddSquares(1);
+    EXPECT_TRUE(FileSave());  // no dialog now, the file is replaced
+    EXPECT_TRUE(s.Saved);
+    EXPECT_EQ('2', TempFolder::Read(dir / "noext")[0]);
+}
+
+TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing) {
+    AddSquares(1);
+    s.ScenePath = "/x/old.obj";
+    for (const std::string& cancel : {std::string(), dir / "*.obj"}) {
+        prompts.ExpectFileDialog(SaveSceneTitle, cancel);
+        EXPECT_FALSE(FileSaveAs());
+    }
+    EXPECT_EQ("/x/old.obj", s.ScenePath);
+    EXPECT_FALSE(s.Saved);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
+    AddSquares(1);
+    TempFolder::Write(dir / "keep.obj", "old scene");
+    std::filesystem::create_directory(dir / "keep.lig");
+    s.ScenePath = dir / "keep.obj";
+    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".", MsgStyle::ErrorOk);
+    EXPECT_FALSE(FileSave());
+    EXPECT_FALSE(s.Saved);
+    EXPECT_EQ("old scene", TempFolder::Read(dir / "keep.obj"));
+
+    s.ScenePath = dir / "good.obj";
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "keep.obj");
+    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".", MsgStyle::ErrorOk);
+    EXPECT_FALSE(FileSaveAs());
+    EXPECT_EQ(dir / "good.obj", s.ScenePath);  // still where it was last saved
+    EXPECT_FALSE(s.Saved);
+}
+
+TEST_F(FileCommandsTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndSavedFalse) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    AddSquares(1);
+    TempFolder::Write(dir / "ro.obj", "old scene");
+    std::filesystem::permissions(
+        dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    s.ScenePath = dir / "ro.obj";
+    prompts.ExpectMessage("Couldn't save the file " + dir / "ro.obj" + ".", MsgStyle::ErrorOk);
+    EXPECT_FALSE(FileSave());
+    EXPECT_FALSE(s.Saved);
+    EXPECT_EQ("old scene", TempFolder::Read(dir / "ro.obj"));
+}
+
+TEST_F(FileCommandsTest, SaveOpenSaveGivesTheSameFiles) {
+    TempFolder::Write(app / "Textures/t.tex", "");
+    TempFolder::Write(app / "Materials/m.mat", "");
+    AddSquares(20);
+    s.Polys[3].Tri[1][1].tu = 0.1f;
+    s.Polys[4].Visibility = 1;
+    s.NumLights = 2;
+    s.Lights[1].position = {-0.25f, 1e-5f, 3.3f};
+    s.TexFilePath = app / "Textures/t.tex";
+    s.MatFilePath = app / "Materials/m.mat";
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "a.obj");
+    ASSERT_TRUE(FileSaveAs());
+    FileNew();
+    ExpectOpen(dir / "a.obj");
+    FileOpen();
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "b.obj");
+    ASSERT_TRUE(FileSaveAs());
+    EXPECT_EQ(TempFolder::Read(dir / "a.obj"), TempFolder::Read(dir / "b.obj"));
+    EXPECT_EQ(TempFolder::Read(dir / "a.lig"), TempFolder::Read(dir / "b.lig"));
+}
+}  // namespace

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int BandShift = 4;                  // bands of 16 rows are shared out between threads
-constexpr size_t MinTrianglesPerThread = 32;  // below this, one thread draws alone
-constexpr int MaxClipVertices = 9;  // a triangle cut by six planes has at most nine corners
+constexpr int BandShift = 4;              // bands of 16 rows are shared out between threads
+constexpr size_t MinDrawsPerThread = 16;  // below this, one thread does all the work
+constexpr int MaxClipVertices = 9;        // a triangle cut by six planes has at most nine corners
 
 using ClipVertex = SoftwareDevice::ClipVertex;
 using ScreenVertex = SoftwareDevice::ScreenVertex;
@@ -196,17 +196,20 @@ SoftwareDevice::SoftwareDevice(int threads) : threads_(std::max(1, threads)) {}
 
 bool SoftwareDevice::CreateTarget(int width, int height) {
     if (width <= 0 || height <= 0 || width > MaxTargetSize || height > MaxTargetSize) return false;
-    queue_.clear();
-    states_.clear();
+    draws_.clear();
+    recordedVertices_.clear();
     width_ = width;
     height_ = height;
     color_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     depth_.assign(static_cast<size_t>(width) * height, 1.0f);
-    viewport_ = {0, 0, width, height, 0, 1};
+    SetViewport({0, 0, width, height, 0, 1});
     return true;
 }
 
-void SoftwareDevice::SetViewport(const Viewport& vp) { viewport_ = vp; }
+void SoftwareDevice::SetViewport(const Viewport& vp) {
+    viewport_ = vp;
+    setupChanged_ = true;
+}
 
 void SoftwareDevice::SetTransform(TransformKind kind, const Matrix4& m) {
     switch (kind) {
@@ -220,6 +223,7 @@ void SoftwareDevice::SetTransform(TransformKind kind, const Matrix4& m) {
             projection_ = m;
             break;
     }
+    setupChanged_ = true;
 }
 
 void SoftwareDevice::SetRenderState(int state, uint32_t value) {
@@ -232,12 +236,14 @@ void SoftwareDevice::SetRenderState(int state, uint32_t value) {
             break;
         case RenderState::SpecularEnable:
             specularOn_ = value != 0;
+            setupChanged_ = true;
             break;
         case RenderState::CullMode:
             cullMode_ = value;
             break;
         case RenderState::Ambient:
             ambient_ = value;
+            setupChanged_ = true;
             break;
         default:
             break;
@@ -251,6 +257,7 @@ bool SoftwareDevice::SetLight(int index, const Light& light) {
         lightOn_.resize(index + 1, false);
     }
     lights_[index] = light;
+    setupChanged_ = true;
     return true;
 }
 
@@ -267,6 +274,7 @@ void SoftwareDevice::LightEnable(int index, bool on) {
         lights_[index] = white;
     }
     lightOn_[index] = on;
+    setupChanged_ = true;
 }
 
 void SoftwareDevice::SetTexture(const DeviceTexture* texture) {
@@ -293,13 +301,6 @@ QImage SoftwareDevice::Frame() {
     return frame;
 }
 
-std::vector<PreparedLight> SoftwareDevice::EnabledLights() const {
-    std::vector<PreparedLight> lights;
-    for (size_t i = 0; i < lights_.size(); ++i)
-        if (lightOn_[i]) lights.push_back(PrepareLight(lights_[i]));
-    return lights;
-}
-
 // The view transform only turns and moves: camera = world · R + t, so the eye (camera origin)
 // is −t · Rᵀ.
 Vec3 SoftwareDevice::EyePosition() const {
@@ -308,6 +309,23 @@ Vec3 SoftwareDevice::EyePosition() const {
     return {-(tx * m[0][0] + ty * m[0][1] + tz * m[0][2]),
             -(tx * m[1][0] + ty * m[1][1] + tz * m[1][2]),
             -(tx * m[2][0] + ty * m[2][1] + tz * m[2][2])};
+}
+
+int SoftwareDevice::CurrentSetup() {
+    if (setupChanged_ || setups_.empty()) {
+        VertexSetup setup;
+        setup.world = world_;
+        setup.worldViewProj = MultiplyMatrices(MultiplyMatrices(world_, view_), projection_);
+        setup.viewport = viewport_;
+        for (size_t i = 0; i < lights_.size(); ++i)
+            if (lightOn_[i]) setup.lights.push_back(PrepareLight(lights_[i]));
+        setup.eye = EyePosition();
+        setup.ambient = UnpackColor(ambient_);
+        setup.specularOn = specularOn_;
+        setups_.push_back(std::move(setup));
+        setupChanged_ = false;
+    }
+    return static_cast<int>(setups_.size()) - 1;
 }
 
 int SoftwareDevice::CurrentState() {
@@ -328,22 +346,36 @@ int SoftwareDevice::CurrentState() {
         s.texture.key = texture_->colorKey;
         s.texture.hasKey = texture_->hasColorKey;
     }
-    states_.push_back(s);
+    const DrawState& last = states_.empty() ? DrawState{} : states_.back();
+    bool same = !states_.empty() && last.texture.texels == s.texture.texels &&
+                last.textured == s.textured && last.texture.key == s.texture.key &&
+                last.texture.hasKey == s.texture.hasKey && last.linear == s.linear &&
+                last.zEnable == s.zEnable && last.blend == s.blend;
+    if (!same) states_.push_back(s);
     return static_cast<int>(states_.size()) - 1;
 }
 
-SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v, const Matrix4& wvp,
-                                                           const LightingSetup& lighting) const {
+void SoftwareDevice::DrawTriangleList(const Vertex* vertices, int count) {
+    if (width_ == 0 || !vertices || count < 3) return;
+    RecordedDraw draw{recordedVertices_.size(), count,     CurrentSetup(),
+                      CurrentState(),           material_, cullMode_};
+    recordedVertices_.insert(recordedVertices_.end(), vertices, vertices + count);
+    draws_.push_back(draw);
+}
+
+SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v,
+                                                           const VertexSetup& setup,
+                                                           const Material& material) {
     ClipVertex c;
-    const auto& m = wvp.m;
+    const auto& m = setup.worldViewProj.m;
     c.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
     c.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
     c.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2];
     c.w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
-    Vec3 position = TransformPoint(world_, v.x, v.y, v.z);
-    Vec3 normal = TransformDirection(world_, v.nx, v.ny, v.nz);
-    LitColors lit = LightVertex(position, normal, lighting.eye, material_, lighting.ambient,
-                                lighting.lights, specularOn_);
+    Vec3 position = TransformPoint(setup.world, v.x, v.y, v.z);
+    Vec3 normal = TransformDirection(setup.world, v.nx, v.ny, v.nz);
+    LitColors lit = LightVertex(position, normal, setup.eye, material, setup.ambient, setup.lights,
+                                setup.specularOn);
     float attr[Attrs] = {v.tu,           v.tv,           lit.diffuse.r,
                          lit.diffuse.g,  lit.diffuse.b,  lit.diffuse.a,
                          lit.specular.r, lit.specular.g, lit.specular.b};
@@ -351,67 +383,107 @@ SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v, cons
     return c;
 }
 
-void SoftwareDevice::DrawTriangleList(const Vertex* vertices, int count) {
-    if (width_ == 0 || !vertices || count < 3) return;
-    Matrix4 wvp = MultiplyMatrices(MultiplyMatrices(world_, view_), projection_);
-    LightingSetup lighting{EnabledLights(), EyePosition(), UnpackColor(ambient_)};
-    int firstTriangle = static_cast<int>(queue_.size());
-    int state = CurrentState();
-    for (int i = 0; i + 2 < count; i += 3) {
-        ClipVertex corners[3];
-        for (int k = 0; k < 3; ++k) corners[k] = TransformVertex(vertices[i + k], wvp, lighting);
-        DrawTriangle(corners);
-    }
-    if (static_cast<int>(queue_.size()) == firstTriangle) states_.pop_back();  // nothing queued
-    for (size_t t = firstTriangle; t < queue_.size(); ++t) queue_[t].state = state;
-}
-
-SoftwareDevice::ScreenVertex SoftwareDevice::ToScreen(const ClipVertex& c) const {
+SoftwareDevice::ScreenVertex SoftwareDevice::ToScreen(const ClipVertex& c, const Viewport& vp) {
     ScreenVertex s;
     s.invW = 1 / c.w;
-    float halfW = viewport_.width * 0.5f, halfH = viewport_.height * 0.5f;
-    s.x = viewport_.x + (c.x * s.invW + 1) * halfW;  // clip x −1..1 → left..right
-    s.y = viewport_.y + (1 - c.y * s.invW) * halfH;  // clip y 1..−1 → top..bottom
-    s.z = viewport_.minZ + c.z * s.invW * (viewport_.maxZ - viewport_.minZ);
+    float halfW = vp.width * 0.5f, halfH = vp.height * 0.5f;
+    s.x = vp.x + (c.x * s.invW + 1) * halfW;  // clip x −1..1 → left..right
+    s.y = vp.y + (1 - c.y * s.invW) * halfH;  // clip y 1..−1 → top..bottom
+    s.z = vp.minZ + c.z * s.invW * (vp.maxZ - vp.minZ);
     for (int i = 0; i < Attrs; ++i) s.attrOverW[i] = c.attr[i] * s.invW;
     return s;
 }
 
-void SoftwareDevice::DrawTriangle(const ClipVertex* corners) {
+void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
+                                  const Viewport& vp, std::vector<QueuedTriangle>& out) {
     ClipVertex bufA[MaxClipVertices], bufB[MaxClipVertices];
     std::copy_n(corners, 3, bufA);
     int n = 3;
     ClipVertex* in = bufA;
-    ClipVertex* out = bufB;
+    ClipVertex* next = bufB;
     for (int plane = 0; plane < 6 && n >= 3; ++plane) {
         bool allInside = true;
         for (int i = 0; i < n; ++i) allInside = allInside && PlaneDistance(in[i], plane) >= 0;
         if (allInside) continue;
-        n = ClipAgainst(in, n, out, plane);
-        std::swap(in, out);
+        n = ClipAgainst(in, n, next, plane);
+        std::swap(in, next);
     }
     if (n < 3) return;
     ScreenVertex screen[MaxClipVertices];
-    for (int i = 0; i < n; ++i) screen[i] = ToScreen(in[i]);
-    if (Culled(SignedArea(screen, n), cullMode_)) return;
+    for (int i = 0; i < n; ++i) screen[i] = ToScreen(in[i], vp);
+    if (Culled(SignedArea(screen, n), draw.cullMode)) return;
     for (int i = 1; i + 1 < n; ++i)  // the clipped polygon is convex: a fan covers it
-        queue_.push_back({{screen[0], screen[i], screen[i + 1]}, 0});
+        out.push_back({{screen[0], screen[i], screen[i + 1]}, draw.state});
+}
+
+void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw,
+                                    std::vector<QueuedTriangle>& out) const {
+    out.clear();
+    for (size_t d = firstDraw; d < endDraw; ++d) {
+        const RecordedDraw& draw = draws_[d];
+        const VertexSetup& setup = setups_[draw.setup];
+        const Vertex* vertices = &recordedVertices_[draw.firstVertex];
+        for (int i = 0; i + 2 < draw.vertexCount; i += 3) {
+            ClipVertex corners[3];
+            for (int k = 0; k < 3; ++k)
+                corners[k] = TransformVertex(vertices[i + k], setup, draw.material);
+            ClipAndQueue(corners, draw, setup.viewport, out);
+        }
+    }
+}
+
+// Runs job(t) for t = 0 .. count − 1, job(0) on the calling thread.
+template <typename Job>
+static void OnThreads(int count, Job job) {
+    std::vector<std::thread> workers;
+    for (int t = 1; t < count; ++t) workers.emplace_back(job, t);
+    job(0);
+    for (std::thread& w : workers) w.join();
 }
 
 void SoftwareDevice::Flush() {
-    if (queue_.empty()) return;
-    int threadCount = queue_.size() >= MinTrianglesPerThread * threads_ ? threads_ : 1;
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threadCount; ++t)
-        workers.emplace_back([this, t, threadCount] { RasterizeBands(t, threadCount); });
-    RasterizeBands(0, threadCount);
-    for (std::thread& w : workers) w.join();
-    queue_.clear();
+    if (draws_.empty()) return;
+    int threadCount = draws_.size() >= MinDrawsPerThread * threads_ ? threads_ : 1;
+    queues_.resize(threadCount);
+    size_t drawCount = draws_.size();
+    OnThreads(threadCount, [&](int t) {
+        RunVertexStage(drawCount * t / threadCount, drawCount * (t + 1) / threadCount, queues_[t]);
+    });
+    OnThreads(threadCount, [&](int t) { RasterizeBands(t, threadCount); });
+    draws_.clear();
+    recordedVertices_.clear();
     states_.clear();
+    setups_.clear();
+    setupChanged_ = true;
+    queues_.clear();
 }
 
 void SoftwareDevice::RasterizeBands(int thread, int threadCount) {
-    for (const QueuedTriangle& tri : queue_) RasterizeTriangle(tri, thread, threadCount);
+    for (const std::vector<QueuedTriangle>& queue : queues_)
+        for (const QueuedTriangle& tri : queue) RasterizeTriangle(tri, thread, threadCount);
+}
+
+// The first and last pixel of row centre cy that can lie inside all three edges (one pixel of
+// slack on each side; the exact test is made per pixel).
+static void RowSpan(const Edge* edges, float cy, int& first, int& last) {
+    float lo = -1e30f, hi = 1e30f;
+    for (int k = 0; k < 3; ++k) {
+        const Edge& e = edges[k];
+        float rest = e.b * cy + e.c;  // E = a·x + rest
+        if (e.a > 0) {
+            lo = std::max(lo, -rest / e.a);
+        } else if (e.a < 0) {
+            hi = std::min(hi, -rest / e.a);
+        } else if (rest < 0) {
+            lo = 1e30f;  // a horizontal edge with the row outside it
+        }
+    }
+    if (lo > hi) {
+        first = 1, last = 0;
+        return;
+    }
+    first = static_cast<int>(std::max(-1e9f, std::floor(lo - 0.5f))) - 1;
+    last = static_cast<int>(std::min(1e9f, std::ceil(hi - 0.5f))) + 1;
 }
 
 void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {
@@ -455,14 +527,20 @@ void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, in
             y = (((y >> BandShift) + 1) << BandShift) - 1;  // skip to the end of this band
             continue;
         }
-        float cy = y + 0.5f, cx = x0 + 0.5f;
+        float cy = y + 0.5f;
+        int first, last;
+        RowSpan(edges, cy, first, last);
+        first = std::max(first, x0);
+        last = std::min(last, x1);
+        if (first > last) continue;
+        float cx = first + 0.5f;
         float e[3];
         for (int k = 0; k < 3; ++k) e[k] = edges[k].a * cx + edges[k].b * cy + edges[k].c;
         float val[Count];
         for (int i = 0; i < Count; ++i)
             val[i] = at0[i] + planes[i].dx * (cx - v[0].x) + planes[i].dy * (cy - v[0].y);
         size_t row = static_cast<size_t>(y) * width_;
-        for (int x = x0; x <= x1; ++x) {
+        for (int x = first; x <= last; ++x) {
             if (Inside(e[0], edges[0].topLeft) && Inside(e[1], edges[1].topLeft) &&
                 Inside(e[2], edges[2].topLeft)) {
                 size_t idx = row + x;

@@ -1,12 +1,14 @@
 #pragma once
 // The software kind of the 3D device: our own rasterizer with the fixed-function pipeline.
 //
-// DrawTriangleList runs the vertex stage (world · view · projection, lighting per vertex), clips
-// each triangle against the six planes of the view volume, culls by its winding on the screen
-// and queues it with the state it was drawn with. EndScene (and Frame, Clear) rasterizes the
-// queue: the rows of the target are split into bands shared out between worker threads, and each
-// thread draws every queued triangle in order into its own bands, so the picture is the same as
-// with one thread.
+// DrawTriangleList only records the vertices with the state they are drawn with. EndScene (and
+// Frame, Clear) then runs the two stages on the worker threads:
+// - the vertex stage (world · view · projection, lighting per vertex, clipping against the six
+//   planes of the view volume, culling by the winding on the screen), each thread taking an equal
+//   run of the recorded draws in order;
+// - the rasterizer: the rows of the target are split into bands of 16 shared out between the
+//   threads, and each thread draws every triangle in order into its own bands.
+// So the picture is the same with any number of threads.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -57,7 +59,7 @@ public:
         uint32_t key = 0;
         bool hasKey = false;
     };
-    // The state a queued triangle is drawn with.
+    // The pixel state a triangle is drawn with.
     struct DrawState {
         TextureView texture;
         bool textured = false;
@@ -65,26 +67,41 @@ public:
         bool zEnable = true;
         bool blend = false;
     };
-    struct QueuedTriangle {
-        ScreenVertex v[3];
-        int state;  // index into states_
-    };
-
-private:
-    struct LightingSetup {
+    // Transforms, viewport and lights, shared by the draws until one of them changes.
+    struct VertexSetup {
+        Matrix4 world, worldViewProj;
+        Viewport viewport;
         std::vector<PreparedLight> lights;
         Vec3 eye;
         Color4 ambient;
+        bool specularOn = false;
     };
-    ClipVertex TransformVertex(const Vertex& vertex, const Matrix4& worldViewProj,
-                               const LightingSetup& lighting) const;
-    void DrawTriangle(const ClipVertex* corners);
-    ScreenVertex ToScreen(const ClipVertex& c) const;
+    // One recorded DrawTriangleList call.
+    struct RecordedDraw {
+        size_t firstVertex;
+        int vertexCount;
+        int setup;  // index into setups_
+        int state;  // index into states_
+        Material material;
+        uint32_t cullMode;
+    };
+    struct QueuedTriangle {
+        ScreenVertex v[3];
+        int state;
+    };
+
+private:
+    static ClipVertex TransformVertex(const Vertex& vertex, const VertexSetup& setup,
+                                      const Material& material);
+    static ScreenVertex ToScreen(const ClipVertex& c, const Viewport& vp);
+    static void ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
+                             const Viewport& vp, std::vector<QueuedTriangle>& out);
+    void RunVertexStage(size_t firstDraw, size_t endDraw, std::vector<QueuedTriangle>& out) const;
     void Flush();
     void RasterizeBands(int thread, int threadCount);
     void RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount);
-    std::vector<PreparedLight> EnabledLights() const;
     Vec3 EyePosition() const;
+    int CurrentSetup();
     int CurrentState();
 
     int threads_;
@@ -102,6 +119,10 @@ private:
     Material material_;
     const DeviceTexture* texture_ = nullptr;
     std::map<uint64_t, QImage> converted_;  // textures not in Format_ARGB32, by serial
+    bool setupChanged_ = true;  // transforms, viewport, lights or ambient changed since recorded
+    std::vector<VertexSetup> setups_;
     std::vector<DrawState> states_;
-    std::vector<QueuedTriangle> queue_;
+    std::vector<Vertex> recordedVertices_;
+    std::vector<RecordedDraw> draws_;
+    std::vector<std::vector<QueuedTriangle>> queues_;  // one per thread, drawn in thread order
 };

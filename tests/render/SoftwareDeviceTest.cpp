@@ -297,9 +297,16 @@ TEST(SoftwareDeviceTest, OneThreadAndTwoThreadsDrawTheSamePicture) {
         h.device.SetTextureFilterLinear(true);
         h.device.SetMaterial(Emissive(1, 1, 1));
         h.device.SetTexture(&tex);
-        frames[threads - 1] = h.Draw(many);
+        h.device.BeginScene();
+        for (size_t i = 0; i < many.size(); i += 3) {  // one draw per triangle, as the preview
+            h.device.SetRenderState(RenderState::CullMode, 1 + i % 3);
+            h.device.DrawTriangleList(&many[i], 3);
+        }
+        h.device.EndScene();
+        frames[threads - 1] = h.device.Frame();
     }
     EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_NE(frames[0].pixel(32, 32), White);
 }
 
 TEST(SoftwareDeviceTest, TargetSizes) {

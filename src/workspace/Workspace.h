@@ -37,6 +37,7 @@ struct WorkspaceState {
     bool MousePressed = false;
     int32_t PressPosX = 0, PressPosY = 0;
     int32_t BandEndX = 0, BandEndY = 0;
+    bool InvertMode = false;  // the view draws in invert mode (the rubber band)
 };
 
 WorkspaceState& Workspace();

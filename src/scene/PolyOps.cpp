@@ -81,6 +81,10 @@ void DeletePoly(int16_t index) {
     std::copy(s.Polys.begin() + index + 1, s.Polys.begin() + s.NumPolys, s.Polys.begin() + index);
     --s.NumPolys;
     s.Saved = false;
+    // The picked corners and the near-point list name polygons by index; after the shift they
+    // would name other polygons, so they are emptied.
+    s.NumPicked = 0;
+    s.NumNearPoints = 0;
 }
 
 void SelectPoly(int16_t index) {

@@ -4,8 +4,13 @@
 
 class BusyPointer {
 public:
-    BusyPointer() { ThePrompts().SetBusy(true); }
-    ~BusyPointer() { ThePrompts().SetBusy(false); }
+    BusyPointer() { SetBusy(true); }
+    ~BusyPointer() { SetBusy(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    static void SetBusy(bool busy) {
+        if (Prompts* prompts = InstalledPrompts()) prompts->SetBusy(busy);
+    }
 };

@@ -15,9 +15,12 @@ constexpr float DegreesToRadians = 0.017453f;
 Vec3 AxisStep(int index, float amount) {
     const float signed_ = index % 2 == 0 ? amount : -amount;
     switch (index / 2) {
-        case 0: return MakeVec(signed_, 0, 0);
-        case 1: return MakeVec(0, signed_, 0);
-        default: return MakeVec(0, 0, signed_);
+        case 0:
+            return MakeVec(signed_, 0, 0);
+        case 1:
+            return MakeVec(0, signed_, 0);
+        default:
+            return MakeVec(0, 0, signed_);
     }
 }
 
@@ -61,7 +64,9 @@ void MoveButtClick(int index) {
     SceneState& s = Scene();
     const Vec3 step = AxisStep(index, Workspace().settings.MoveDiff);
     switch (s.SelKind) {
-        case 0: s.CamPos = VectorAdd(s.CamPos, step); break;
+        case 0:
+            s.CamPos = VectorAdd(s.CamPos, step);
+            break;
         case 1:
             EnsureNearPoints();
             s.SelCenter = VectorAdd(s.SelCenter, step);
@@ -72,7 +77,8 @@ void MoveButtClick(int index) {
             EnsureNearPoints();
             MoveNearPoints(step.x, step.y, step.z);
             break;
-        default: break;
+        default:
+            break;
     }
     RedrawView();
 }
@@ -81,9 +87,14 @@ void RotateButtClick(int index) {
     SceneState& s = Scene();
     const Vec3 angles = AxisStep(index, Workspace().settings.RotateDiff * DegreesToRadians);
     switch (s.SelKind) {
-        case 0: s.CamRot = VectorAdd(s.CamRot, angles); break;
-        case 1: TurnSelection(angles); break;
-        default: break;  // a single picked point is not turned
+        case 0:
+            s.CamRot = VectorAdd(s.CamRot, angles);
+            break;
+        case 1:
+            TurnSelection(angles);
+            break;
+        default:
+            break;  // a single picked point is not turned
     }
     RedrawView();
 }

@@ -94,10 +94,17 @@ void BuildNearPoints() {
     s.NumNearPoints = 0;
     NearPointCollector collector;
     switch (s.SelKind) {
-        case 1: CollectAroundSelection(collector); break;
-        case 2: CollectAroundPickedCorners(collector, false); break;
-        case 3: CollectAroundPickedCorners(collector, true); break;
-        default: break;
+        case 1:
+            CollectAroundSelection(collector);
+            break;
+        case 2:
+            CollectAroundPickedCorners(collector, false);
+            break;
+        case 3:
+            CollectAroundPickedCorners(collector, true);
+            break;
+        default:
+            break;
     }
     if (s.NumNearPoints == 0) s.NumNearPoints = -1;
 }

@@ -44,9 +44,9 @@ void ConnectPoints(const std::vector<Vec3>& p) {
 
 void ShowLength(const std::vector<Vec3>& p) {
     const double distance = std::sqrt(static_cast<double>(DistSq(p[0], p[1])));
-    ThePrompts().Message("The distance between the two points is " + DoubleText(distance) +
-                             " meters.",
-                         MsgStyle::InfoOk);
+    ThePrompts().Message(
+        "The distance between the two points is " + DoubleText(distance) + " meters.",
+        MsgStyle::InfoOk);
 }
 
 void ShowCoordinates(const std::vector<Vec3>& p) {
@@ -63,24 +63,24 @@ struct ActionSlot {
 // Indexed by action code. The empty slots are filled by the subsystems that own those actions.
 std::array<ActionSlot, PickActions::Last + 1>& ActionTable() {
     static std::array<ActionSlot, PickActions::Last + 1> table = {{
-        {nullptr, true},            // 0: no request pending
-        {AddSinglePolygon, true},   // 1: "Add a single polygon", started by AddPolyForm
-        {nullptr, false},           // 2: "Add a floor": shows EditPosForm, whose OK ends it
-        {nullptr, false},           // 3: "Add a curvature": the same
-        {nullptr, false},           // 4: "Add a cuboid": the same
-        {nullptr, false},           // 5: "Add a pyramid": the same
-        {nullptr, false},           // 6: "Add a cylinder": the same
-        {nullptr, false},           // 7: "Add a ball": the same
-        {nullptr, true},            // 8: one texture laid across the selection (EditPolyForm)
-        {ConnectPolygons, true},    // 9: "Connect polygons together"
-        {ConnectPoints, true},      // 10: "Connect points together"
-        {nullptr, true},            // 11: light position by clicking (LightForm)
-        {nullptr, true},            // 12: light direction by clicking (LightForm)
-        {ShowLength, true},         // 13: "Get length"
-        {ShowCoordinates, true},    // 14: "Get coordinates"
-        {nullptr, false},           // 15: export collision points; starts request 16
-        {nullptr, false},           // 16: export start positions; starts request 17
-        {nullptr, true},            // 17: export map area; writes the game map
+        {nullptr, true},           // 0: no request pending
+        {AddSinglePolygon, true},  // 1: "Add a single polygon", started by AddPolyForm
+        {nullptr, false},          // 2: "Add a floor": shows EditPosForm, whose OK ends it
+        {nullptr, false},          // 3: "Add a curvature": the same
+        {nullptr, false},          // 4: "Add a cuboid": the same
+        {nullptr, false},          // 5: "Add a pyramid": the same
+        {nullptr, false},          // 6: "Add a cylinder": the same
+        {nullptr, false},          // 7: "Add a ball": the same
+        {nullptr, true},           // 8: one texture laid across the selection (EditPolyForm)
+        {ConnectPolygons, true},   // 9: "Connect polygons together"
+        {ConnectPoints, true},     // 10: "Connect points together"
+        {nullptr, true},           // 11: light position by clicking (LightForm)
+        {nullptr, true},           // 12: light direction by clicking (LightForm)
+        {ShowLength, true},        // 13: "Get length"
+        {ShowCoordinates, true},   // 14: "Get coordinates"
+        {nullptr, false},          // 15: export collision points; starts request 16
+        {nullptr, false},          // 16: export start positions; starts request 17
+        {nullptr, true},           // 17: export map area; writes the game map
     }};
     return table;
 }

@@ -12,3 +12,5 @@ Prompts& ThePrompts() {
 }
 
 void InstallPrompts(Prompts* prompts) { installed = prompts; }
+
+Prompts* InstalledPrompts() { return installed; }

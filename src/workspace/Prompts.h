@@ -31,5 +31,7 @@ public:
 // The prompts in use. Until one is installed, every box is a programming error.
 Prompts& ThePrompts();
 void InstallPrompts(Prompts* prompts);
+// The prompts in use, or null (the pointer alone may be shown without any prompts installed).
+Prompts* InstalledPrompts();
 
 inline constexpr const char* ProgramTitle = "NorrikCAD";

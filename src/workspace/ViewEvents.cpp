@@ -134,8 +134,10 @@ void ViewMouseUp(float x, float y) {
     if (s.EditMode != 1) return;
     if (!w.CtrlHeld) DeselectAll();
     const int16_t selectedBefore = s.NumSelPolys;
-    const bool dragged = x != static_cast<float>(w.PressPosX) || y != static_cast<float>(w.PressPosY);
-    if (dragged && s.NumPolys > 0) SelectInRect(w.PressPosX, w.PressPosY, WholeTwips(x), WholeTwips(y));
+    const bool dragged =
+        x != static_cast<float>(w.PressPosX) || y != static_cast<float>(w.PressPosY);
+    if (dragged && s.NumPolys > 0)
+        SelectInRect(w.PressPosX, w.PressPosY, WholeTwips(x), WholeTwips(y));
     if (s.NumSelPolys == selectedBefore) ClickPolygon(x, y);
     UpdateMenus();
     RedrawView();
@@ -151,7 +153,9 @@ void ViewKeyDown(int keyCode) {
             UpdateMenus();
             RedrawView();
             break;
-        case ViewKeys::Ctrl: Workspace().CtrlHeld = true; break;
+        case ViewKeys::Ctrl:
+            Workspace().CtrlHeld = true;
+            break;
         case ViewKeys::Esc:
             ClearSelectionAndPicks();
             s.EditMode = 1;
@@ -160,9 +164,14 @@ void ViewKeyDown(int keyCode) {
             UpdateMenus();
             RedrawView();
             break;
-        case ViewKeys::KeypadPlus: Zoom(true); break;
-        case ViewKeys::KeypadMinus: Zoom(false); break;
-        default: break;
+        case ViewKeys::KeypadPlus:
+            Zoom(true);
+            break;
+        case ViewKeys::KeypadMinus:
+            Zoom(false);
+            break;
+        default:
+            break;
     }
 }
 

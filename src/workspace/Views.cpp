@@ -47,10 +47,17 @@ void DrawVisibleSideMarks(DrawContext& ctx, int16_t i) {
         const Vec3 n = TriangleNormal(VertexPos(poly.Tri[t][0]), VertexPos(poly.Tri[t][1]),
                                       VertexPos(poly.Tri[t][2]));
         switch (poly.Visibility) {
-            case 3: DrawMarkLine(ctx, c, VectorAdd(c, n)); break;
-            case 2: DrawMarkLine(ctx, c, VectorSubtract(c, n)); break;
-            case 1: DrawMarkLine(ctx, VectorAdd(c, n), VectorSubtract(c, n)); break;
-            default: break;
+            case 3:
+                DrawMarkLine(ctx, c, VectorAdd(c, n));
+                break;
+            case 2:
+                DrawMarkLine(ctx, c, VectorSubtract(c, n));
+                break;
+            case 1:
+                DrawMarkLine(ctx, VectorAdd(c, n), VectorSubtract(c, n));
+                break;
+            default:
+                break;
         }
     }
 }
@@ -61,7 +68,8 @@ void DrawPolygon(DrawContext& ctx, int16_t i, int32_t color) {
     const ScreenQuad& q = Scene().ScreenCorners[i];
     for (int c = 0; c < 4; ++c) {
         const int next = (c + 1) % 4;
-        if (visible[c] && visible[next]) ctx.canvas.Line(q.x[c], q.y[c], q.x[next], q.y[next], color);
+        if (visible[c] && visible[next])
+            ctx.canvas.Line(q.x[c], q.y[c], q.x[next], q.y[next], color);
     }
     if (!ctx.editModel) return;
     if (visible[0] && visible[2]) ctx.canvas.Line(q.x[0], q.y[0], q.x[2], q.y[2], color);
@@ -133,12 +141,17 @@ void DrawEditModel() { DrawWireframe(true); }
 
 void RedrawView() {
     switch (Scene().ViewMode) {
-        case 0: DrawPolygonModel(); break;
-        case 1: DrawEditModel(); break;
+        case 0:
+            DrawPolygonModel();
+            break;
+        case 1:
+            DrawEditModel();
+            break;
         case 2:
             if (previewRenderer) previewRenderer();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

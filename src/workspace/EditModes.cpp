@@ -1,25 +1,19 @@
 #include "workspace/EditModes.h"
 
+#include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 
-namespace {
-void ClearSelection() {
-    SceneState& s = Scene();
-    for (int i = 0; i < s.NumPolys; ++i) s.Polys[i].Sel = 0;
-    s.NumSelPolys = 0;
-    s.SelCenterValid = false;
-    s.SelKind = 0;
-}
-}  // namespace
-
 void WahlmodusClick(int index) {
-    if (!Workspace().ModeListLive) return;
+    WorkspaceState& w = Workspace();
+    if (!w.ModeListLive) return;
     SceneState& s = Scene();
-    ClearSelection();
+    w.ModeListIndex = index;
+    DeselectAll();
     s.NumPicked = 0;
+    // During a point-pick request the list is disabled and the mode stays.
     if (s.EditMode != 3) s.EditMode = index == 0 ? 1 : 2;
     UpdateMenus();
     RedrawView();

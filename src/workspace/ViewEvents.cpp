@@ -174,7 +174,3 @@ void ViewKeyDown(int keyCode) {
             break;
     }
 }
-
-void ViewKeyUp(int keyCode) {
-    if (keyCode == ViewKeys::Ctrl) Workspace().CtrlHeld = false;
-}

@@ -14,5 +14,4 @@ void ViewMouseDown(float x, float y);
 void ViewMouseMove(float x, float y);
 void ViewMouseUp(float x, float y);
 void ViewKeyDown(int keyCode);
-// Releasing Ctrl ends the Ctrl-click state.
-void ViewKeyUp(int keyCode);
+// The key release is the main window's (MainWindowRules.h).

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "ViewTestFixture.h"
+#include "workspace/MainWindowRules.h"
 #include "workspace/ViewEvents.h"
 #include "workspace/Views.h"
 

@@ -1,6 +1,7 @@
 #include "workspace/ViewEvents.h"
 
 #include "ViewTestFixture.h"
+#include "workspace/MainWindowRules.h"
 #include "workspace/Views.h"
 
 namespace {

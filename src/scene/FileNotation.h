@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class NotationWriter {
 public:
@@ -27,6 +28,7 @@ public:
 
     void Reserve(size_t bytes) { text_.reserve(bytes); }
     const std::string& Text() const { return text_; }
+    std::string TakeText() { return std::move(text_); }
     // Replaces the file at path with the text written (see ReplaceFile).
     bool SaveTo(const std::string& path) const;
 

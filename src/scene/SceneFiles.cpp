@@ -156,7 +156,7 @@ std::string SceneFileText() {
         out.WriteInt16(p.MatNr);
         WritePoly(out, i);
     }
-    return out.Text();
+    return out.TakeText();
 }
 
 std::string LightFileText() {
@@ -165,7 +165,7 @@ std::string LightFileText() {
     out.Reserve(8 + BytesPerLight * static_cast<size_t>(s.NumLights));
     out.WriteInt16(s.NumLights);
     for (int16_t i = 0; i < s.NumLights; ++i) WriteLight(out, i);
-    return out.Text();
+    return out.TakeText();
 }
 
 bool SaveScene() {

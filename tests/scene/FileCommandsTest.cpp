@@ -117,6 +117,7 @@ TEST_F(FileCommandsTest, NewEmptiesTheSceneButKeepsLibrariesAndCamera) {
     s.MatFilePath = "/m/b.mat";
     s.CamPos = {1, 2, 3};
     s.Pivot = {4, 5, 6};
+    s.PivotValid = true;
     host.menuUpdates = 0;
     prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
     FileNew();
@@ -165,6 +166,7 @@ TEST_F(FileCommandsTest, OpenAsksWithTheSceneDialogAndTakesTheWholeScene) {
     s.Saved = true;
     s.NumPicked = 3;
     s.EditMode = 3;
+    s.Pivot = {7, 7, 7};
     s.PivotValid = true;
     host.menuUpdates = 0;
     ExpectOpen(dir / "house.obj");
@@ -187,7 +189,7 @@ TEST_F(FileCommandsTest, OpenAsksWithTheSceneDialogAndTakesTheWholeScene) {
     EXPECT_EQ(0, s.SelKind);
     EXPECT_EQ(1, s.EditMode);
     EXPECT_EQ(0, s.NumPicked);
-    EXPECT_FALSE(s.PivotValid);  // the view centres on the new scene
+    EXPECT_EQ(MakeVec(1.5f, 0.5f, 0), s.Pivot);  // the redraw centres on the new scene
     EXPECT_EQ(app / "Textures/wall.tex", s.TexFilePath);
     EXPECT_EQ(app / "Materials/stone.mat", s.MatFilePath);
     EXPECT_EQ(dir / "house.obj", s.ScenePath);

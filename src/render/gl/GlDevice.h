@@ -4,17 +4,20 @@
 // A shader does the work of the fixed-function pipeline (per-vertex lighting, a modulating
 // texture with a colour key, the cull modes, the z-buffer); the matrices stay the left-handed
 // row-vector ones and are converted only at the edge (clip-space z and the image's row order).
+// Draw calls are costly on a software OpenGL, so a frame's triangles are queued and drawn in
+// as few calls as the state allows.
 #include <map>
 #include <memory>
 #include <vector>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
 #include "render/Device.h"
+#include "render/gl/GlTexturePages.h"
 
 // The OpenGL device, or null when no OpenGL context can be made (no display, no OpenGL 3.0,
 // a shader the driver refuses), so that start-up can fall back to the software kind.
@@ -47,47 +50,66 @@ private:
     bool BuildProgram(int maxLights);
     bool MakeCurrent();
 
-    // Triangles are gathered while no state changes and drawn in one call when one does.
-    void Flush();
-    void ApplyState();
-    void UploadLights();
-    void ApplyCulling();
-    GLuint TextureFor(const DeviceTexture& texture);
-    void ForgetUnusedTextures();
-
-    struct CachedTexture {
-        GLuint id = 0;
-        uint64_t lastUsedFrame = 0;
+    // What one draw call keeps for all its triangles.
+    struct CallState {
+        Viewport viewport;
+        Matrix4 world, view, projection;
+        bool zEnable = true;
+        bool alphaBlend = false;
+        bool specular = false;
+        bool linearFilter = false;
+        uint32_t ambient = 0;
     };
+    // What travels with every vertex (see GlShaders.h for the layout).
+    struct VertexState {
+        float matDiffuse[4] = {0, 0, 0, 0};
+        float matAmbientPower[4] = {0, 0, 0, 0};
+        float matSpecularCull[4] = {0, 0, 0, 3};  // counter-clockwise culled, the default
+        float matEmissiveLayer[4] = {0, 0, 0, 0};
+        float colorKey[4] = {0, 0, 0, 0};
+    };
+    struct GpuVertex {
+        Vertex vertex;
+        VertexState state;
+    };
+    // A run of queued vertices drawn in one call.
+    struct Batch {
+        CallState state;
+        GLuint page = 0;  // the texture page, 0 while the run has no textured triangle
+        int first = 0;
+        int count = 0;
+    };
+
+    // The triangles of a frame are queued and drawn from one vertex buffer when the frame is
+    // needed (EndScene, Clear, Frame) or the lights change.
+    void Flush();
+    void ApplyState(const CallState& s, const CallState* previous);
+    void UploadLights();
 
     QOffscreenSurface surface_;
     QOpenGLContext context_;
-    QOpenGLFunctions* gl_ = nullptr;
+    QOpenGLExtraFunctions* gl_ = nullptr;
     std::unique_ptr<QOpenGLFramebufferObject> target_;
     QOpenGLShaderProgram program_;
+    GlTexturePages textures_;
     GLuint vertexBuffer_ = 0;
     GLuint vertexArray_ = 0;
     int maxLights_ = 0;
+    struct Uniforms {
+        int world, viewProjection, normalMatrix, eye, globalAmbient, specularEnable, linear,
+            textures, lightCount, lights;
+    } uniforms_{};
 
-    Viewport viewport_;
-    Matrix4 world_, view_, projection_;
-    bool zEnable_ = true;
-    bool alphaBlend_ = false;
-    bool specularEnable_ = false;
-    uint32_t cullMode_ = 3;  // counter-clockwise culled, the classic default
-    uint32_t ambient_ = 0;
-    bool linearFilter_ = false;
+    CallState callState_;
+    bool callStateChanged_ = true;
+    VertexState vertexState_;
+    GLuint page_ = 0;             // the page of the current texture, 0 when untextured
+    uint64_t textureSerial_ = 0;  // the current texture, 0 when untextured
     std::map<int, Light> lights_;
     std::map<int, bool> lightOn_;
-    Material material_;
-    // The texture bound by SetTexture, resolved at once so that the caller may drop its own.
-    GLuint textureId_ = 0;
-    bool hasColorKey_ = false;
-    uint32_t colorKey_ = 0;
-    std::map<qint64, CachedTexture> textures_;  // by QImage::cacheKey
+    bool lightsDirty_ = true;
     uint64_t frameNumber_ = 0;
 
-    std::vector<Vertex> pending_;
-    bool stateDirty_ = true;
-    bool lightsDirty_ = true;
+    std::vector<GpuVertex> vertices_;
+    std::vector<Batch> batches_;
 };

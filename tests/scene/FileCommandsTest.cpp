@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "scene/AppFolder.h"
 #include "scene/CountingViewHost.h"
@@ -38,7 +39,7 @@ protected:
     // Writes a scene of n polygons and `lights` lights to path, with the given library names.
     void WriteScene(const std::string& path, int n, int lights, const std::string& tex = "",
                     const std::string& mat = "") {
-        SceneState keep = s;
+        const auto keep = std::make_unique<SceneState>(s);  // the tables are large
         s.NumPolys = 0;
         AddSquares(n);
         s.NumLights = static_cast<int16_t>(lights);
@@ -46,7 +47,7 @@ protected:
         s.MatFilePath = mat.empty() ? "" : JoinPath(MaterialsFolder(), mat);
         s.ScenePath = path;
         ASSERT_TRUE(SaveScene());
-        s = keep;
+        s = *keep;
         host.menuUpdates = host.redraws = 0;
     }
 

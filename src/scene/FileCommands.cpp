@@ -72,12 +72,24 @@ std::string LeftOutMessage(int32_t polys, int32_t lights) {
     return text;
 }
 
+namespace {
+enum class SaveOutcome { Written, Cancelled, Failed };
+SaveOutcome SaveToCurrentPath();
+SaveOutcome SaveUnderNewPath();
+
+// Save: a scene never saved goes through Save as.
+SaveOutcome RunSave() {
+    return Scene().ScenePath.empty() ? SaveUnderNewPath() : SaveToCurrentPath();
+}
+}  // namespace
+
 bool ConfirmUnsavedChanges() {
     if (Scene().Saved) return true;
     switch (ThePrompts().Message(UnsavedChangesMessage, MsgStyle::YesNoCancel)) {
         case MsgAnswer::Yes:
-            FileSave();
-            return true;
+            // A cancelled Save as lets the command go on, but a save that failed to write stops
+            // it, so the unsaved scene is never thrown away after an error box.
+            return RunSave() != SaveOutcome::Failed;
         case MsgAnswer::No:
             return true;
         default:
@@ -131,28 +143,36 @@ void FileOpen() {
     RedrawView();
 }
 
-bool FileSave() {
+namespace {
+SaveOutcome SaveToCurrentPath() {
     SceneState& s = Scene();
-    if (s.ScenePath.empty()) return FileSaveAs();
     if (!SaveScene()) {
         ThePrompts().Message(CouldNotSaveMessage(s.ScenePath), MsgStyle::ErrorOk);
-        return false;
+        return SaveOutcome::Failed;
     }
     s.Saved = true;
-    return true;
+    return SaveOutcome::Written;
 }
 
-bool FileSaveAs() {
+SaveOutcome SaveUnderNewPath() {
     const std::string path = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
-    if (IsCancelled(path)) return false;
+    if (IsCancelled(path)) return SaveOutcome::Cancelled;
     SceneState& s = Scene();
     const std::string previous = s.ScenePath;
     s.ScenePath = path;
     if (!SaveScene()) {
         s.ScenePath = previous;  // the scene still belongs where it was last saved
         ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
-        return false;
+        return SaveOutcome::Failed;
     }
     s.Saved = true;
-    return true;
+    return SaveOutcome::Written;
 }
+
+}  // namespace
+
+bool FileSave() {
+    return RunSave() == SaveOutcome::Written;
+}
+
+bool FileSaveAs() { return SaveUnderNewPath() == SaveOutcome::Written; }

@@ -19,8 +19,9 @@ std::string MissingMaterialFileMessage(const std::string& path);
 // Empty when nothing was left out.
 std::string LeftOutMessage(int32_t polys, int32_t lights);
 
-// When the scene has unsaved changes, asks whether to save them: Yes saves (and the command goes
-// on whatever the save did), No goes on, Cancel stops. True when the command may go on.
+// When the scene has unsaved changes, asks whether to save them: Yes saves and the command goes on
+// (also when the user cancels Save as), unless the save failed to write; No goes on; Cancel stops.
+// True when the command may go on.
 bool ConfirmUnsavedChanges();
 
 void FileNew();

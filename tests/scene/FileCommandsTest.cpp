@@ -98,13 +98,19 @@ TEST_F(FileCommandsTest, YesWithANeverSavedSceneGoesOnEvenWhenSaveAsIsCancelled)
     EXPECT_EQ("", s.ScenePath);
 }
 
-TEST_F(FileCommandsTest, YesGoesOnEvenWhenTheSaveFails) {
+TEST_F(FileCommandsTest, YesStopsTheCommandWhenTheSaveFails) {
     AddSquares(1);
     s.ScenePath = dir / "missing/folder.obj";
     prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
     prompts.ExpectMessage("Couldn't save the file " + s.ScenePath + ".", MsgStyle::ErrorOk);
-    EXPECT_TRUE(ConfirmUnsavedChanges());
+    EXPECT_FALSE(ConfirmUnsavedChanges());
     EXPECT_FALSE(s.Saved);
+
+    // New after a failed save keeps the unsaved scene.
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectMessage("Couldn't save the file " + s.ScenePath + ".", MsgStyle::ErrorOk);
+    FileNew();
+    EXPECT_EQ(1, s.NumPolys);
 }
 
 TEST_F(FileCommandsTest, NewEmptiesTheSceneButKeepsLibrariesAndCamera) {

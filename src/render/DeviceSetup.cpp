@@ -256,3 +256,8 @@ void ReleaseDirectX() {
     g.DDObj.reset();
     g.SurfacesMade = false;
 }
+
+void RenewDriver() {
+    ReleaseDirectX();
+    Graphics().DDObj = Factory() ? Factory()() : nullptr;
+}

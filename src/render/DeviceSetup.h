@@ -99,6 +99,9 @@ bool CreateSurfaces(bool AtStart);
 bool InitDevice(bool AtStart);
 void SetProjection(float Near, float Far);
 void ReleaseDirectX();
+// A new driver object in place of the old one, which is released with its device and surfaces
+// (the first step of a render-size change).
+void RenewDriver();
 
 // The device in use, or null (after a failure, or before start-up).
 Device* TheDevice();

@@ -18,61 +18,61 @@ std::string Num(float v) {
 }  // namespace
 
 bool RecordingDevice::CreateTarget(int w, int h) {
-    calls.push_back("CreateTarget " + std::to_string(w) + "x" + std::to_string(h));
+    Record("CreateTarget " + std::to_string(w) + "x" + std::to_string(h));
     if (failTarget) return false;
     width = w, height = h;
     return true;
 }
 
 void RecordingDevice::SetViewport(const Viewport& vp) {
-    calls.push_back("SetViewport " + std::to_string(vp.x) + " " + std::to_string(vp.y) + " " +
-                    std::to_string(vp.width) + " " + std::to_string(vp.height) + " " +
-                    Num(vp.minZ) + " " + Num(vp.maxZ));
+    Record("SetViewport " + std::to_string(vp.x) + " " + std::to_string(vp.y) + " " +
+           std::to_string(vp.width) + " " + std::to_string(vp.height) + " " + Num(vp.minZ) + " " +
+           Num(vp.maxZ));
 }
 
 void RecordingDevice::SetTransform(TransformKind kind, const Matrix4& m) {
-    calls.push_back("SetTransform " + std::to_string(static_cast<int>(kind)));
+    Record("SetTransform " + std::to_string(static_cast<int>(kind)));
     if (kind == TransformKind::View) view = m;
     if (kind == TransformKind::Projection) projection = m;
 }
 
 void RecordingDevice::SetRenderState(int state, uint32_t value) {
-    calls.push_back("SetRenderState " + std::to_string(state) + " " +
-                    (state == RenderState::Ambient ? Hex(value, 8) : std::to_string(value)));
+    Record("SetRenderState " + std::to_string(state) + " " +
+           (state == RenderState::Ambient ? Hex(value, 8) : std::to_string(value)));
 }
 
 void RecordingDevice::SetTextureFilterLinear(bool linear) {
-    calls.push_back(std::string("SetTextureFilterLinear ") + (linear ? "on" : "off"));
+    Record(std::string("SetTextureFilterLinear ") + (linear ? "on" : "off"));
 }
 
 bool RecordingDevice::SetLight(int index, const Light& light) {
     bool taken = LightIsValid(light);
-    calls.push_back("SetLight " + std::to_string(index) + (taken ? "" : " refused"));
+    Record("SetLight " + std::to_string(index) + (taken ? "" : " refused"));
     return taken;
 }
 
 void RecordingDevice::LightEnable(int index, bool on) {
-    calls.push_back("LightEnable " + std::to_string(index) + (on ? " on" : " off"));
+    Record("LightEnable " + std::to_string(index) + (on ? " on" : " off"));
 }
 
 void RecordingDevice::SetMaterial(const Material& material) {
-    calls.push_back("SetMaterial power=" + Num(material.power));
+    Record("SetMaterial power=" + Num(material.power));
 }
 
 void RecordingDevice::SetTexture(const DeviceTexture* texture) {
-    calls.push_back(texture ? "SetTexture key=" + Hex(texture->colorKey & 0xFFFFFF, 6)
-                            : std::string("SetTexture none"));
+    Record(texture ? "SetTexture key=" + Hex(texture->colorKey & 0xFFFFFF, 6)
+                   : std::string("SetTexture none"));
 }
 
 void RecordingDevice::Clear(uint32_t color, float z) {
-    calls.push_back("Clear " + Hex(color, 8) + " " + Num(z));
+    Record("Clear " + Hex(color, 8) + " " + Num(z));
 }
 
-void RecordingDevice::BeginScene() { calls.push_back("BeginScene"); }
-void RecordingDevice::EndScene() { calls.push_back("EndScene"); }
+void RecordingDevice::BeginScene() { Record("BeginScene"); }
+void RecordingDevice::EndScene() { Record("EndScene"); }
 
 void RecordingDevice::DrawTriangleList(const Vertex* vertices, int count) {
-    calls.push_back("DrawTriangleList " + std::to_string(count));
+    Record("DrawTriangleList " + std::to_string(count));
     drawn.insert(drawn.end(), vertices, vertices + count);
 }
 
@@ -80,6 +80,11 @@ QImage RecordingDevice::Frame() {
     QImage frame(width, height, QImage::Format_ARGB32);
     frame.fill(0xFF808080u);
     return frame;
+}
+
+void RecordingDevice::Record(std::string line) {
+    if (alsoLogTo) alsoLogTo->push_back("device: " + line);
+    calls.push_back(std::move(line));
 }
 
 std::vector<std::string> RecordingDevice::CallsStartingWith(const std::string& prefix) const {

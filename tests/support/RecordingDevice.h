@@ -14,7 +14,8 @@ public:
     bool failTarget = false;  // CreateTarget answers false
     int width = 0, height = 0;
     Matrix4 view, projection;
-    std::vector<Vertex> drawn;  // every vertex drawn, in order
+    std::vector<Vertex> drawn;                      // every vertex drawn, in order
+    std::vector<std::string>* alsoLogTo = nullptr;  // a second log that outlives the device
 
     std::string KindName() const override { return "Recording"; }
     bool CreateTarget(int w, int h) override;
@@ -34,4 +35,7 @@ public:
 
     // The calls whose line starts with `prefix`.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+
+private:
+    void Record(std::string line);
 };

@@ -39,6 +39,7 @@ public:
         s_.log.push_back("CreateDevice " + guid);
         if (s_.failingDevices.count(guid)) return nullptr;
         auto device = std::make_unique<RecordingDevice>();
+        if (s_.logDeviceCalls) device->alsoLogTo = &s_.log;
         device->CreateTarget(width, height);
         s_.lastDevice = device.get();
         return device;

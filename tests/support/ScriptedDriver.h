@@ -20,6 +20,7 @@ struct DriverScript {
     std::set<SurfaceKind> surfacesFailing;          // fail on both tries
     std::set<std::pair<int, int>> failingSizes;     // render targets of these sizes fail
     bool attachFails = false;
+    bool logDeviceCalls = false;  // the devices' calls go into the log too, as "device: …"
 
     // "DirectDrawCreate", "CreateSurface RenderTarget 640x480 system", "CreateDevice IID_…"…
     std::vector<std::string> log;

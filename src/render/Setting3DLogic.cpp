@@ -1,0 +1,107 @@
+#include "render/Setting3DLogic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QLocale>
+#include <QString>
+
+#include "render/DeviceSetup.h"
+#include "render/DxMatrices.h"
+#include "render/Preview.h"
+#include "scene/SceneState.h"
+#include "workspace/NumberText.h"
+#include "workspace/Workspace.h"
+
+namespace {
+
+// A number typed into the dialog, read by the user's locale.
+std::optional<float> ReadSingle(const std::string& text) {
+    bool ok = false;
+    double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+bool ValidModeIndex(int index) {
+    return index >= 0 && static_cast<size_t>(index) < Graphics().DisplayModes.size();
+}
+
+void TakeNewSize(int selectedIndex) {
+    GraphicsState& g = Graphics();
+    g.CurMode = g.DisplayModes[selectedIndex];
+    bool inPreview = Scene().ViewMode == 2;
+    if (inPreview) ReleasePreview();
+    ApplyResolution();
+    if (inPreview) PreparePreview();
+}
+
+void TakeIntensity(float intensity) {
+    GraphicsState& g = Graphics();
+    g.ActIntens = std::clamp(intensity, 0.0f, 1.0f);
+    if (Device* device = TheDevice())
+        device->SetRenderState(RenderState::Ambient,
+                               CreateColorRGB(g.ActIntens, g.ActIntens, g.ActIntens));
+}
+
+}  // namespace
+
+Setting3DState& Setting3D() {
+    static Setting3DState state;
+    return state;
+}
+
+void ResetSetting3D() { Setting3D() = Setting3DState{}; }
+
+void Extra3DSettingsClick() { Workspace().PaintAllowed = false; }
+
+std::string RenderDevLabel(const std::string& currentLabel) {
+    const std::string& guid = Graphics().DeviceGuid;
+    if (guid == RgbDeviceGuid) return "Render-Device: Software";
+    if (guid == HalDeviceGuid) return "Render-Device: Hardware";
+    return currentLabel;
+}
+
+std::vector<std::string> ResolutionEntries() {
+    std::vector<std::string> entries;
+    for (const DisplayMode& m : Graphics().DisplayModes)
+        entries.push_back(std::to_string(m.width) + " x " + std::to_string(m.height));
+    return entries;
+}
+
+Setting3DShown Setting3DActivated() {
+    const GraphicsState& g = Graphics();
+    Setting3DShown shown;
+    auto it = std::find(g.DisplayModes.begin(), g.DisplayModes.end(), g.CurMode);
+    if (it != g.DisplayModes.end())
+        shown.selectedIndex = static_cast<int>(it - g.DisplayModes.begin());
+    shown.indLight = SingleText(g.ActIntens);
+    Setting3D().ModeIndexAtOpen = shown.selectedIndex;
+    return shown;
+}
+
+void Setting3DAccept(int selectedIndex, const std::string& indLightText) {
+    // A step that cannot be done skips the rest of the size and intensity steps.
+    bool sizeStepOk = true;
+    if (selectedIndex != Setting3D().ModeIndexAtOpen) {
+        sizeStepOk = ValidModeIndex(selectedIndex);
+        if (sizeStepOk) TakeNewSize(selectedIndex);
+    }
+    if (sizeStepOk)
+        if (std::optional<float> intensity = ReadSingle(indLightText)) TakeIntensity(*intensity);
+    Workspace().PaintAllowed = true;
+}
+
+void Setting3DCancel() { Workspace().PaintAllowed = true; }
+
+void ApplyResolution() {
+    RenewDriver();
+    if (CreateSurfaces(false) && InitDevice(false)) return;
+    GraphicsState& g = Graphics();
+    if (ValidModeIndex(Setting3D().ModeIndexAtOpen))
+        g.CurMode = g.DisplayModes[Setting3D().ModeIndexAtOpen];
+    RenewDriver();
+    CreateSurfaces(false);
+    InitDevice(false);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the dialog "3D settings" shows and takes: the kind of device, the render size and the
+// intensity of the indirect light.
+#include <string>
+#include <vector>
+
+struct Setting3DState {
+    int ModeIndexAtOpen = -1;  // the list index of CurMode when the dialog last became active
+};
+Setting3DState& Setting3D();
+void ResetSetting3D();
+
+// The menu item "3D settings...": the view may not redraw the preview while the dialog is open.
+void Extra3DSettingsClick();
+
+// Load: the device label ("Render-Device: Hardware" or "Render-Device: Software"; for the
+// reference kind the label keeps `currentLabel`) and one list entry per render size.
+std::string RenderDevLabel(const std::string& currentLabel);
+std::vector<std::string> ResolutionEntries();
+
+// Activation: the entry of CurMode (-1 when it is not in the list) and the intensity text.
+struct Setting3DShown {
+    int selectedIndex = -1;
+    std::string indLight;
+};
+Setting3DShown Setting3DActivated();
+
+// OK: a new size is applied (the preview released before and prepared after it), the intensity
+// is taken when the text is a number (clamped to 0..1), and the view may paint again.
+void Setting3DAccept(int selectedIndex, const std::string& indLightText);
+// Cancel and the close box: nothing changes, the view may paint again.
+void Setting3DCancel();
+
+// Re-creates the graphics objects for CurMode; when that fails, for the size in use before.
+void ApplyResolution();

@@ -1,0 +1,60 @@
+#pragma once
+// The program's main window: menus, the camera buttons, the edit-mode controls, the counters and
+// the view `Anzeige`. It shows what the core computes and forwards its events to the core.
+#include <map>
+#include <string>
+
+#include <QMainWindow>
+
+#include "workspace/ViewHost.h"
+
+class QAction;
+class QComboBox;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class ViewBox;
+class SettingForm;
+
+class MainForm : public QMainWindow, public ViewHost {
+    Q_OBJECT
+public:
+    // Builds the window and installs it as the view host; the start-up defaults must be set.
+    MainForm();
+    ~MainForm() override;
+
+    void ApplyMenus(const MenuState& menus) override;
+    Canvas& ViewCanvas() override;
+    void ShowCounters(int16_t polys, int16_t selected, int16_t lights) override;
+
+    ViewBox* Anzeige() const { return anzeige_; }
+    SettingForm* Settings() const { return settingForm_; }
+    QAction* MenuItem(const std::string& name) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildControls();
+    QWidget* AddButtonFrame(QWidget* parent, const char* name, const char* caption, float left,
+                            const char* buttonName, const char* resetName);
+    void BuildEditModeFrame(QWidget* parent);
+    void BuildCounters(QWidget* parent);
+    void ConnectMenus();
+    void ApplyLayoutRule();
+    void Exit();
+
+    std::map<std::string, QAction*> items_;
+    std::map<std::string, std::string> parentMenu_;
+    std::map<std::string, QWidget*> controls_;
+    ViewBox* anzeige_ = nullptr;
+    QComboBox* wahlmodus_ = nullptr;
+    QCheckBox* nearMoveCheck_ = nullptr;
+    QLabel* polyCount_ = nullptr;
+    QLabel* selPolyCount_ = nullptr;
+    QLabel* lightCount_ = nullptr;
+    SettingForm* settingForm_ = nullptr;
+    bool exiting_ = false;
+};

@@ -1,0 +1,134 @@
+#include "workspace/forms/SettingForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "workspace/forms/FormUnits.h"
+
+namespace {
+constexpr float FrameLeft = 120;
+constexpr float FrameWidth = 5775;
+constexpr float LabelLeft = 120;
+constexpr float LabelWidth = 4800;
+constexpr float BoxLeft = 5040;
+constexpr float BoxWidth = 615;
+constexpr float BoxHeight = 285;
+constexpr float ButtonWidth = 2055;
+constexpr float ButtonHeight = 495;
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
+    setObjectName("SettingForm");
+    setWindowTitle("Settings");
+    setFont(FormFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ColorFromBGR(Colors::LightGrey));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsToPixels(6060), TwipsToPixels(6150));
+
+    AddFrame("General", 120, 855, {{"PPM", "Pixel per 1 meter:"}});
+    AddFrame("Move", 1140, 1215,
+             {{"MoveDiff", "Position buttons: meter of movement per click:"},
+              {"RotateDiff", "Rotation buttons: degree of rotation per click:"}});
+    AddFrame("Distances at movement", 2580, 1215,
+             {{"MaxMovDiff", "Max. distance to points of movement:"},
+              {"MaxXMovDiff", "Max. distance to points of extended movement:"}});
+    AddFrame("Distances at selection", 4020, 1215,
+             {{"MaxClickDiff", "Max. distance to select a polygon:"},
+              {"MinClickDiff", "Min. distance to select a polygon:"}});
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("OK");
+    ok->setGeometry(TwipRect(180, 5520, ButtonWidth, ButtonHeight));
+    connect(ok, &QPushButton::clicked, this, &SettingForm::OkClicked);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("Cancel");
+    cancel->setGeometry(TwipRect(3900, 5460, ButtonWidth, ButtonHeight));
+    connect(cancel, &QPushButton::clicked, this, &SettingForm::CancelClicked);
+}
+
+void SettingForm::AddFrame(const char* caption, float top, float height,
+                           std::initializer_list<std::pair<const char*, const char*>> boxes) {
+    auto* frame = new QGroupBox(caption, this);
+    frame->setGeometry(TwipRect(FrameLeft, top, FrameWidth, height));
+    float boxTop = boxes.size() == 1 ? 360 : 300;
+    for (const auto& [name, label] : boxes) {
+        auto* text = new QLabel(label, frame);
+        text->setGeometry(TwipRect(LabelLeft, boxTop + 15, LabelWidth, 255));
+        auto* edit = new QLineEdit(frame);
+        edit->setObjectName(name);
+        edit->setGeometry(TwipRect(BoxLeft, boxTop, BoxWidth, BoxHeight));
+        boxTop += 420;
+    }
+}
+
+QLineEdit* SettingForm::box(const char* name) const { return findChild<QLineEdit*>(name); }
+
+void SettingForm::Open() {
+    SettingsDialogOpened();
+    if (!isVisible()) {
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        move(screen.center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingForm::Fill() {
+    const SettingsTexts t = CurrentSettingsTexts();
+    box("PPM")->setText(Text(t.PPM));
+    box("MoveDiff")->setText(Text(t.MoveDiff));
+    box("RotateDiff")->setText(Text(t.RotateDiff));
+    box("MaxMovDiff")->setText(Text(t.MaxMovDiff));
+    box("MaxXMovDiff")->setText(Text(t.MaxXMovDiff));
+    box("MaxClickDiff")->setText(Text(t.MaxClickDiff));
+    box("MinClickDiff")->setText(Text(t.MinClickDiff));
+}
+
+SettingsTexts SettingForm::Texts() const {
+    auto text = [this](const char* name) { return box(name)->text().toStdString(); };
+    return {text("PPM"),         text("MoveDiff"),     text("RotateDiff"),  text("MaxMovDiff"),
+            text("MaxXMovDiff"), text("MaxClickDiff"), text("MinClickDiff")};
+}
+
+void SettingForm::showEvent(QShowEvent* event) {
+    Fill();
+    QWidget::showEvent(event);
+}
+
+// A message box of our own takes the activation away and gives it back; that return is not a
+// new activation, so what the user typed stays.
+void SettingForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            if (refillOnActivation_) Fill();
+            refillOnActivation_ = true;
+        } else {
+            refillOnActivation_ = QApplication::activeModalWidget() == nullptr;
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void SettingForm::closeEvent(QCloseEvent* event) {
+    SettingsDialogClosed();
+    event->accept();
+}
+
+void SettingForm::OkClicked() {
+    if (TakeSettingsTexts(Texts())) hide();
+}
+
+void SettingForm::CancelClicked() {
+    SettingsDialogClosed();
+    hide();
+}

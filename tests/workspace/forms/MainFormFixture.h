@@ -1,0 +1,36 @@
+#pragma once
+// A main window after the program's start-up on a screen of 15 twips per pixel, with scripted
+// boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+
+#include "scene/SceneState.h"
+#include "support/ScriptedPrompts.h"
+#include "workspace/StartUp.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+
+class MainFormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetScene();
+        ResetWorkspace();
+        StartUpDefaults(15, 15);
+        form = std::make_unique<MainForm>();
+        StartUpEditControls();
+    }
+    void TearDown() override { form.reset(); }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        T* widget = form->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm> form;
+};

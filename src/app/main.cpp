@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "scene/AppFolder.h"
 #include "workspace/StartUp.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QtPrompts prompts;
     InstallPrompts(&prompts);
+    EnsureAppFolders();
 
     const ScreenTwips screen = MeasureScreenTwips();
     StartUpDefaults(screen.x, screen.y);

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "render/DeviceSetup.h"
+#include "scene/FileCommands.h"
 #include "workspace/EditModes.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/Views.h"
@@ -224,6 +226,10 @@ void MainForm::BuildControls() {
 }
 
 void MainForm::ConnectMenus() {
+    connect(items_.at("FileNew"), &QAction::triggered, this, [] { FileNew(); });
+    connect(items_.at("FileOpen"), &QAction::triggered, this, [] { FileOpen(); });
+    connect(items_.at("FileSave"), &QAction::triggered, this, [] { FileSave(); });
+    connect(items_.at("FileSaveAs"), &QAction::triggered, this, [] { FileSaveAs(); });
     connect(items_.at("FileExit"), &QAction::triggered, this, &MainForm::Exit);
     connect(items_.at("ExtraSettings"), &QAction::triggered, settingForm_, &SettingForm::Open);
     connect(items_.at("ZTInfo"), &QAction::triggered, this, [] { ShowZantorInfo(); });
@@ -290,12 +296,20 @@ void MainForm::ApplyLayoutRule() {
     RedrawView();
 }
 
+// Closing the window asks about unsaved changes first; Exit has asked already.
 void MainForm::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && !ConfirmUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    ReleaseDirectX();
+    for (QWidget* dialog : findChildren<QWidget*>())
+        if (dialog->isWindow()) dialog->hide();
     event->accept();
-    settingForm_->hide();
 }
 
 void MainForm::Exit() {
+    if (!ConfirmUnsavedChanges()) return;
     exiting_ = true;
     close();
 }

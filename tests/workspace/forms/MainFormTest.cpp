@@ -10,7 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "MainFormFixture.h"
+#include "render/DeviceSetup.h"
+#include "scene/AppFolder.h"
+#include "scene/FileCommands.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/MenuRules.h"
 #include "workspace/forms/FormUnits.h"
@@ -311,7 +318,87 @@ TEST_F(MainFormTest, SettingsOpenWithoutBlockingAndStopPreviewPaints) {
 
 TEST_F(MainFormTest, ExitEndsTheProgramWhenSaved) {
     form->show();
+    Graphics().SurfacesMade = true;
     form->MenuItem("FileExit")->trigger();
     EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(Graphics().SurfacesMade) << "the graphics objects are released";
+}
+
+class MainFormShutDownTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        SetAppFolder(folder.path().toStdString());
+        Scene().NumPolys = 1;
+        Scene().Saved = false;
+        UpdateMenus();
+        form->show();
+        form->MenuItem("ExtraSettings")->trigger();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(MainFormShutDownTest, YesOnANeverSavedSceneAsksForANameAndCancelClosesWithoutSaving) {
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectFileDialog("Save 3d object as", "*.obj");
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Settings()->isVisible());
+    EXPECT_FALSE(Scene().Saved);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainFormShutDownTest, YesWithAScenePathSavesThenCloses) {
+    Scene().ScenePath = folder.filePath("house.obj").toStdString();
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Scene().Saved);
+    EXPECT_TRUE(QFile::exists(folder.filePath("house.obj")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("house.lig")));
+}
+
+TEST_F(MainFormShutDownTest, NoClosesWithoutSaving) {
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(Scene().Saved);
+}
+
+TEST_F(MainFormShutDownTest, CancelKeepsTheWindowOpen) {
+    Graphics().SurfacesMade = true;
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Graphics().SurfacesMade);
+}
+
+TEST_F(MainFormShutDownTest, ExitAsksOnceThenEnds) {
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+    form->MenuItem("FileExit")->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormShutDownTest, ExitCancelledDoesNothing) {
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Cancel);
+    form->MenuItem("FileExit")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(Scene().Saved);
+}
+
+TEST_F(MainFormShutDownTest, FileMenuRunsTheFileCommands) {
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::No);
+    form->MenuItem("FileNew")->trigger();
+    EXPECT_EQ(Scene().NumPolys, 0);
+    EXPECT_TRUE(Scene().Saved);
+    EXPECT_FALSE(form->MenuItem("FileSave")->isEnabled());
+
+    Scene().NumPolys = 1;
+    UpdateMenus();
+    prompts.ExpectFileDialog("Save 3d object as", "*.obj");
+    form->MenuItem("FileSaveAs")->trigger();
+    prompts.ExpectFileDialog("Save 3d object as", "*.obj");
+    form->MenuItem("FileSave")->trigger();
+    prompts.ExpectFileDialog("Open 3d object", "*.obj");
+    form->MenuItem("FileOpen")->trigger();
+    EXPECT_EQ(Scene().NumPolys, 1) << "every dialog was cancelled";
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/DeviceSetup.h"
 #include "scene/SceneState.h"
 #include "workspace/EditModes.h"
 #include "workspace/MenuRules.h"
@@ -28,6 +29,8 @@ void StartUpDefaults(float twipsPerPixelX, float twipsPerPixelY) {
 
     SceneState& s = Scene();
     s.CamPos = {0, 2, -5};
+
+    Graphics().ActIntens = 1;
 
     s.ViewMode = 0;
     Workspace().PaintAllowed = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/DeviceSetup.h"
 #include "scene/SceneState.h"
 #include "support/MenuHostDouble.h"
 #include "workspace/Workspace.h"
@@ -33,6 +34,7 @@ TEST_F(StartUpTest, SettingsAndStateGetTheirStartValues) {
     Scene().EditMode = 3;
     Scene().SelKind = 2;
     Scene().Saved = false;
+    Graphics().ActIntens = 0.5f;
 
     StartUpDefaults(15, 15);
 
@@ -56,6 +58,7 @@ TEST_F(StartUpTest, SettingsAndStateGetTheirStartValues) {
     EXPECT_TRUE(s.Saved);
     EXPECT_TRUE(Workspace().PaintAllowed);
     EXPECT_TRUE(Workspace().ModeListLive);
+    EXPECT_FLOAT_EQ(Graphics().ActIntens, 1);
 }
 
 TEST_F(StartUpTest, ClickDistancesFollowTheScreen) {

@@ -18,6 +18,7 @@
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/MainFormViewCommands.h"
 #include "workspace/forms/SettingForm.h"
 #include "workspace/forms/ViewBox.h"
 
@@ -125,6 +126,7 @@ MainForm::MainForm() {
     BuildControls();
     settingForm_ = new SettingForm(this);
     ConnectMenus();
+    ConnectViewCommands(*this);
     resize(TwipsToPixels(12690), TwipsToPixels(9375));
     InstallViewHost(this);
 }

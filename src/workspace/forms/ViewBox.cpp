@@ -5,18 +5,55 @@
 #include <cstdlib>
 
 #include <QKeyEvent>
-#include <QPainter>
+#include <QMouseEvent>
 
 #include "workspace/MainWindowRules.h"
+#include "workspace/ViewEvents.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/FormUnits.h"
 
 namespace {
-int PixelsX(float twips) {
-    return static_cast<int>(std::nearbyint(twips / Workspace().settings.TwipsPerPixelX));
+float PixelsXF(float twips) { return twips / Workspace().settings.TwipsPerPixelX; }
+float PixelsYF(float twips) { return twips / Workspace().settings.TwipsPerPixelY; }
+
+// Whole pixels; far-off positions are held within a range the painter handles.
+int WholePixels(float pixels) {
+    constexpr float Limit = 1 << 24;
+    return static_cast<int>(std::nearbyint(std::clamp(pixels, -Limit, Limit)));
 }
-int PixelsY(float twips) {
-    return static_cast<int>(std::nearbyint(twips / Workspace().settings.TwipsPerPixelY));
+int PixelsX(float twips) { return WholePixels(PixelsXF(twips)); }
+int PixelsY(float twips) { return WholePixels(PixelsYF(twips)); }
+
+// Cuts the segment a–b to the box (Liang–Barsky); false when nothing of it lies inside.
+bool ClipToBox(QPointF& a, QPointF& b, const QRectF& box) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx * t0, dy * t0);
+    b = start + QPointF(dx * t1, dy * t1);
+    return true;
+}
+
+float TwipsX(qreal pixels) {
+    return static_cast<float>(pixels) * Workspace().settings.TwipsPerPixelX;
+}
+float TwipsY(qreal pixels) {
+    return static_cast<float>(pixels) * Workspace().settings.TwipsPerPixelY;
 }
 }  // namespace
 
@@ -24,36 +61,66 @@ int PixelsY(float twips) {
 void QtCanvas::Fit() {
     const QSize size = shownIn_.size();
     if (image_.size() == size || size.isEmpty()) return;
+    Flush();
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(ColorFromBGR(Colors::White));
     QPainter(&resized).drawImage(0, 0, image_);
     image_ = resized;
 }
 
-template <typename DrawFn>
-void QtCanvas::Draw(int32_t color, DrawFn draw) {
+void QtCanvas::Flush() {
+    if (painter_.isActive()) painter_.end();
+    updateRequested_ = false;
+}
+
+QPainter& QtCanvas::PainterFor(int32_t color) {
     Fit();
-    QPainter painter(&image_);
-    QPen pen(ColorFromBGR(color));
-    pen.setWidth(lineWidth_);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    if (!painter_.isActive()) {
+        painter_.begin(&image_);
+        painter_.setBrush(Qt::NoBrush);
+        penColor_ = -1;
+        painterMode_ = DrawMode::Copy;
+    }
+    if (color != penColor_ || lineWidth_ != penWidth_) {
+        QPen pen(ColorFromBGR(color));
+        pen.setWidth(lineWidth_);
+        painter_.setPen(pen);
+        penColor_ = color;
+        penWidth_ = lineWidth_;
+    }
     // Inverting the pixels under a shape, so drawing it a second time removes it again.
-    if (mode_ == DrawMode::Invert) painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    draw(painter);
-    painter.end();
+    if (mode_ != painterMode_) {
+        painter_.setCompositionMode(mode_ == DrawMode::Invert
+                                        ? QPainter::RasterOp_NotDestination
+                                        : QPainter::CompositionMode_SourceOver);
+        painterMode_ = mode_;
+    }
+    return painter_;
+}
+
+void QtCanvas::DrawnSomething() {
+    if (updateRequested_) return;
+    updateRequested_ = true;
     shownIn_.update();
 }
 
 void QtCanvas::Clear() {
     Fit();
+    Flush();
     image_.fill(ColorFromBGR(Colors::White));
-    shownIn_.update();
+    DrawnSomething();
 }
 
 void QtCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
-    Draw(color,
-         [&](QPainter& p) { p.drawLine(PixelsX(x1), PixelsY(y1), PixelsX(x2), PixelsY(y2)); });
+    QPointF a(PixelsXF(x1), PixelsYF(y1)), b(PixelsXF(x2), PixelsYF(y2));
+    const QRectF box(0, 0, image_.width(), image_.height());
+    const QRectF reach = box.adjusted(-16, -16, 16, 16);  // room for the widest pen
+    if (!reach.contains(a) || !reach.contains(b)) {
+        if (!ClipToBox(a, b, reach)) return;
+    }
+    PainterFor(color).drawLine(WholePixels(a.x()), WholePixels(a.y()), WholePixels(b.x()),
+                               WholePixels(b.y()));
+    DrawnSomething();
 }
 
 void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color) {
@@ -61,18 +128,19 @@ void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color
     const int top = std::min(PixelsY(y1), PixelsY(y2));
     const int width = std::abs(PixelsX(x2) - PixelsX(x1));
     const int height = std::abs(PixelsY(y2) - PixelsY(y1));
-    Draw(color, [&](QPainter& p) { p.drawRect(left, top, width, height); });
+    PainterFor(color).drawRect(left, top, width, height);
+    DrawnSomething();
 }
 
 void QtCanvas::Circle(float x, float y, float radius, int32_t color) {
     const int r = PixelsX(radius);
-    Draw(color, [&](QPainter& p) { p.drawEllipse(QPoint(PixelsX(x), PixelsY(y)), r, r); });
+    PainterFor(color).drawEllipse(QPoint(PixelsX(x), PixelsY(y)), r, r);
+    DrawnSomething();
 }
 
 float QtCanvas::Width() const { return shownIn_.width() * Workspace().settings.TwipsPerPixelX; }
 
 float QtCanvas::Height() const { return shownIn_.height() * Workspace().settings.TwipsPerPixelY; }
-
 int ClassicKeyCode(const QKeyEvent& event) {
     const bool keypad = event.modifiers() & Qt::KeypadModifier;
     switch (event.key()) {
@@ -97,9 +165,11 @@ ViewBox::ViewBox(QWidget* parent)
     image_.fill(ColorFromBGR(Colors::White));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // moves without a button end the rubber band's invert mode
 }
 
 void ViewBox::paintEvent(QPaintEvent*) {
+    canvas_.Flush();
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
 }
@@ -109,4 +179,18 @@ void ViewBox::resizeEvent(QResizeEvent*) { canvas_.Fit(); }
 void ViewBox::keyReleaseEvent(QKeyEvent* event) {
     ViewKeyUp(ClassicKeyCode(*event));
     setFocus();
+}
+
+void ViewBox::keyPressEvent(QKeyEvent* event) { ViewKeyDown(ClassicKeyCode(*event)); }
+
+void ViewBox::mousePressEvent(QMouseEvent* event) {
+    ViewMouseDown(TwipsX(event->position().x()), TwipsY(event->position().y()));
+}
+
+void ViewBox::mouseMoveEvent(QMouseEvent* event) {
+    ViewMouseMove(TwipsX(event->position().x()), TwipsY(event->position().y()));
+}
+
+void ViewBox::mouseReleaseEvent(QMouseEvent* event) {
+    ViewMouseUp(TwipsX(event->position().x()), TwipsY(event->position().y()));
 }

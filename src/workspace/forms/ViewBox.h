@@ -1,13 +1,17 @@
 #pragma once
 // The picture box `Anzeige`: its drawing persists in an image, which painting only copies.
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include "workspace/Canvas.h"
 
 class QKeyEvent;
+class QMouseEvent;
 
-// Draws into an image; positions in twips become pixels by the screen's twips per pixel.
+// Draws into an image; positions in twips become pixels by the screen's twips per pixel. One
+// painter stays open while a view is drawn, so a redraw of thousands of lines costs one painter;
+// it is closed before the image is shown, resized or cleared.
 class QtCanvas : public Canvas {
 public:
     QtCanvas(QImage& image, QWidget& shownIn) : image_(image), shownIn_(shownIn) {}
@@ -22,15 +26,23 @@ public:
     float Height() const override;
 
     void Fit();
+    // Ends the open painter, so that the image holds everything drawn.
+    void Flush();
 
 private:
-    template <typename DrawFn>
-    void Draw(int32_t color, DrawFn draw);
+    QPainter& PainterFor(int32_t color);
+    void DrawnSomething();
 
     QImage& image_;
     QWidget& shownIn_;
     int lineWidth_ = 1;
     DrawMode mode_ = DrawMode::Copy;
+
+    QPainter painter_;
+    int32_t penColor_ = -1;
+    int penWidth_ = -1;
+    DrawMode painterMode_ = DrawMode::Copy;
+    bool updateRequested_ = false;
 };
 
 // The key code of the classic toolkit for a Qt key (17 Ctrl, 13 Enter, 27 Esc, 107 and 109 the
@@ -45,13 +57,18 @@ public:
     Canvas& ViewCanvas() { return canvas_; }
     const QImage& Image() {
         canvas_.Fit();
+        canvas_.Flush();
         return image_;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;

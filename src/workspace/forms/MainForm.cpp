@@ -277,7 +277,7 @@ void MainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void MainForm::ApplyLayoutRule() {
-    const ::Settings& set = Workspace().settings;
+    const Settings& set = Workspace().settings;
     const QSize frameExtra = frameGeometry().size() - size();
     const TwipSize minimum =
         MinimumOuterSize(AnzeigeLeft, AnzeigeTop, set.TwipsPerPixelX, set.TwipsPerPixelY);

@@ -28,7 +28,7 @@ public:
     void ShowCounters(int16_t polys, int16_t selected, int16_t lights) override;
 
     ViewBox* Anzeige() const { return anzeige_; }
-    SettingForm* Settings() const { return settingForm_; }
+    SettingForm* SettingsDialog() const { return settingForm_; }
     QAction* MenuItem(const std::string& name) const;
 
 protected:

@@ -46,8 +46,19 @@ MsgAnswer AnswerFor(int button) {
     }
 }
 
+int boxesShowing = 0;
+
+struct BoxShowing {
+    BoxShowing() { ++boxesShowing; }
+    ~BoxShowing() { --boxesShowing; }
+    BoxShowing(const BoxShowing&) = delete;
+    BoxShowing& operator=(const BoxShowing&) = delete;
+};
+
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 }  // namespace
+
+bool PromptBoxShowing() { return boxesShowing > 0; }
 
 QStringList FileDialogFilters(const FileDialogRequest& request) {
     const QString filter = QString::fromStdString(request.filter);
@@ -67,11 +78,13 @@ MsgAnswer QtPrompts::Message(const std::string& text, MsgStyle style, const std:
     QMessageBox box(IconFor(style), TitleOrProgram(title), QString::fromStdString(text),
                     ButtonsFor(style), QApplication::activeWindow());
     if (style == MsgStyle::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
+    const BoxShowing showing;
     return AnswerFor(box.exec());
 }
 
 std::string QtPrompts::Input(const std::string& prompt, const std::string& defaultText) {
     bool accepted = false;
+    const BoxShowing showing;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOrProgram({}),
                                                QString::fromStdString(prompt), QLineEdit::Normal,
                                                QString::fromStdString(defaultText), &accepted);
@@ -87,6 +100,7 @@ std::string QtPrompts::FileDialog(const FileDialogRequest& request) {
     dialog.setNameFilters(FileDialogFilters(request));
     if (!request.fileName.empty() && !HasWildcard(request.fileName))
         dialog.selectFile(QString::fromStdString(request.fileName));
+    const BoxShowing showing;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return request.fileName;
     return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();

@@ -15,6 +15,9 @@ private:
     bool busy_ = false;
 };
 
+// True while one of these boxes is up.
+bool PromptBoxShowing();
+
 // The name filters a file dialog shows: "Text|*.x|..." pairs as "Text (*.x)", else the text as
 // it stands, else the file name pattern.
 QStringList FileDialogFilters(const FileDialogRequest& request);

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/QtPrompts.h"
 
 namespace {
 constexpr float FrameLeft = 120;
@@ -110,10 +111,10 @@ void SettingForm::showEvent(QShowEvent* event) {
 void SettingForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            if (refillOnActivation_) Fill();
-            refillOnActivation_ = true;
+            if (refillOnActivation_ && !PromptBoxShowing()) Fill();
+            if (!PromptBoxShowing()) refillOnActivation_ = true;
         } else {
-            refillOnActivation_ = QApplication::activeModalWidget() == nullptr;
+            refillOnActivation_ = !PromptBoxShowing();
         }
     }
     QWidget::changeEvent(event);

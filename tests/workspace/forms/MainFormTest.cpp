@@ -311,8 +311,8 @@ TEST_F(MainFormTest, ZantorInfoShowsTheGameInformation) {
 TEST_F(MainFormTest, SettingsOpenWithoutBlockingAndStopPreviewPaints) {
     form->show();
     form->MenuItem("ExtraSettings")->trigger();
-    EXPECT_TRUE(form->Settings()->isVisible());
-    EXPECT_FALSE(form->Settings()->isModal());
+    EXPECT_TRUE(form->SettingsDialog()->isVisible());
+    EXPECT_FALSE(form->SettingsDialog()->isModal());
     EXPECT_FALSE(Workspace().PaintAllowed);
 }
 
@@ -343,7 +343,7 @@ TEST_F(MainFormShutDownTest, YesOnANeverSavedSceneAsksForANameAndCancelClosesWit
     prompts.ExpectFileDialog("Save 3d object as", "*.obj");
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Settings()->isVisible());
+    EXPECT_FALSE(form->SettingsDialog()->isVisible());
     EXPECT_FALSE(Scene().Saved);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }

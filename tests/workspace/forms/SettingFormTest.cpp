@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "MainFormFixture.h"
 #include "workspace/SettingsDialogLogic.h"
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/QtPrompts.h"
 
 namespace {
 class SettingFormTest : public MainFormFixture {
@@ -17,8 +20,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         MainFormFixture::SetUp();
         form->show();
-        form->Settings()->Open();
-        dialog = form->Settings();
+        form->SettingsDialog()->Open();
+        dialog = form->SettingsDialog();
     }
     void TearDown() override {
         MainFormFixture::TearDown();
@@ -145,5 +148,25 @@ TEST_F(SettingFormTest, RefilledWhenItBecomesActiveAgain) {
     QApplication::processEvents();
     ASSERT_TRUE(dialog->isActiveWindow());
     EXPECT_EQ(Box("PPM")->text(), "90");
+}
+// The real box takes the activation away and gives it back; what the user typed must stay.
+TEST_F(SettingFormTest, OwnMessageBoxDoesNotRefillTheTexts) {
+    QtPrompts real;
+    InstallPrompts(&real);
+    QApplication::setActiveWindow(dialog);
+    Type("PPM", "abc");
+    QString shownText;
+    QTimer::singleShot(0, [&shownText] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Press("OK");
+    QApplication::processEvents();
+    InstallPrompts(&prompts);
+    EXPECT_EQ(shownText, "You have entered a invalid number.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Box("PPM")->text(), "abc");
 }
 }  // namespace

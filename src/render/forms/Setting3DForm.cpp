@@ -1,0 +1,123 @@
+#include "render/forms/Setting3DForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "render/Setting3DLogic.h"
+#include "workspace/forms/FormUnits.h"
+
+namespace {
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+Setting3DForm::Setting3DForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
+    setObjectName("Setting3DForm");
+    setWindowTitle("3D settings");
+    setFont(FormFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ColorFromBGR(Colors::LightGrey));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsToPixels(4620), TwipsToPixels(2205));
+
+    renderDev_ = AddLabel(this, "RenderDev", "", TwipRect(120, 120, 4335, 255));
+    AddLabel(this, "Label2", "Resolution:", TwipRect(120, 600, 1335, 255));
+    resolut_ = new QComboBox(this);
+    resolut_->setObjectName("Resolut");
+    resolut_->setEditable(false);
+    resolut_->setGeometry(TwipRect(1680, 600, 2775, 315));
+    AddLabel(this, "Label3", "Intensity of the indirect lightning (0 to 1):",
+             TwipRect(120, 1140, 3135, 255));
+    indLight_ = new QLineEdit(this);
+    indLight_->setObjectName("IndLight");
+    indLight_->setMaxLength(3);
+    indLight_->setAlignment(Qt::AlignCenter);
+    indLight_->setGeometry(TwipRect(3360, 1140, 1095, 285));
+    connect(AddButton(this, "Accept", "OK", TwipRect(480, 1680, 1575, 375)),
+            &QPushButton::clicked, this, &Setting3DForm::AcceptClicked);
+    connect(AddButton(this, "Cancel", "Cancel", TwipRect(2520, 1680, 1575, 375)),
+            &QPushButton::clicked, this, &Setting3DForm::CancelClicked);
+    Load();
+}
+
+void Setting3DForm::Load() {
+    renderDev_->setText(QString::fromStdString(RenderDevLabel(renderDev_->text().toStdString())));
+    resolut_->clear();
+    for (const std::string& entry : ResolutionEntries())
+        resolut_->addItem(QString::fromStdString(entry));
+}
+
+void Setting3DForm::Activate() {
+    Setting3DShown shown = Setting3DActivated();
+    resolut_->setCurrentIndex(shown.selectedIndex);
+    indLight_->setText(QString::fromStdString(shown.indLight));
+}
+
+void Setting3DForm::Open() {
+    Extra3DSettingsClick();
+    if (loadOnShow_) {
+        Load();
+        loadOnShow_ = false;
+    }
+    if (!isVisible()) {
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        move(screen.center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Setting3DForm::showEvent(QShowEvent* event) {
+    Activate();
+    QWidget::showEvent(event);
+}
+
+// A message box of our own takes the activation away and gives it back; that return is not a
+// new activation, so what the user chose stays.
+void Setting3DForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            if (refillOnActivation_) Activate();
+            refillOnActivation_ = true;
+        } else {
+            refillOnActivation_ = QApplication::activeModalWidget() == nullptr;
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void Setting3DForm::closeEvent(QCloseEvent* event) {
+    Setting3DCancel();
+    loadOnShow_ = true;  // the close box unloads the dialog
+    event->accept();
+}
+
+void Setting3DForm::AcceptClicked() {
+    Setting3DAccept(resolut_->currentIndex(), indLight_->text().toStdString());
+    hide();
+}
+
+void Setting3DForm::CancelClicked() {
+    hide();
+    Setting3DCancel();
+}

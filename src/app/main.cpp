@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "render/DeviceSetup.h"
+#include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
 #include "workspace/StartUp.h"
 #include "workspace/forms/FormUnits.h"
@@ -12,12 +14,21 @@ int main(int argc, char** argv) {
     InstallPrompts(&prompts);
     EnsureAppFolders();
 
+    // Graphics first; a failure has shown its message and ends the program.
+    InstallPlatformGraphics();
+    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) {
+        InstallPrompts(nullptr);
+        return 1;
+    }
     const ScreenTwips screen = MeasureScreenTwips();
     StartUpDefaults(screen.x, screen.y);
+    Graphics().ActIntens = 1;
     MainForm form;
+    ConnectRenderToMainForm(form);
     StartUpEditControls();
     form.showMaximized();
     const int result = app.exec();
+    ReleaseDirectX();
     InstallPrompts(nullptr);
     return result;
 }

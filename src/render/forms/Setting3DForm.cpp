@@ -7,11 +7,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 
 #include "render/Setting3DLogic.h"
 #include "workspace/forms/FormUnits.h"
 
 namespace {
+
+// At most `count` characters may be typed. Unlike QLineEdit's own limit this leaves a longer
+// text set by the dialog whole (an intensity of 0.75 shows as 0.75, and OK keeps it).
+class TypedLengthLimit : public QValidator {
+public:
+    TypedLengthLimit(int count, QObject* parent) : QValidator(parent), count_(count) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= count_ ? Acceptable : Invalid;
+    }
+
+private:
+    int count_;
+};
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
     auto* label = new QLabel(text, parent);
@@ -45,15 +59,15 @@ Setting3DForm::Setting3DForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     resolut_->setObjectName("Resolut");
     resolut_->setEditable(false);
     resolut_->setGeometry(TwipRect(1680, 600, 2775, 315));
-    AddLabel(this, "Label3", "Intensity of the indirect lightning (0 to 1):",
-             TwipRect(120, 1140, 3135, 255));
+    AddLabel(this, "Label3",
+             "Intensity of the indirect lightning (0 to 1):", TwipRect(120, 1140, 3135, 255));
     indLight_ = new QLineEdit(this);
     indLight_->setObjectName("IndLight");
-    indLight_->setMaxLength(3);
+    indLight_->setValidator(new TypedLengthLimit(3, indLight_));
     indLight_->setAlignment(Qt::AlignCenter);
     indLight_->setGeometry(TwipRect(3360, 1140, 1095, 285));
-    connect(AddButton(this, "Accept", "OK", TwipRect(480, 1680, 1575, 375)),
-            &QPushButton::clicked, this, &Setting3DForm::AcceptClicked);
+    connect(AddButton(this, "Accept", "OK", TwipRect(480, 1680, 1575, 375)), &QPushButton::clicked,
+            this, &Setting3DForm::AcceptClicked);
     connect(AddButton(this, "Cancel", "Cancel", TwipRect(2520, 1680, 1575, 375)),
             &QPushButton::clicked, this, &Setting3DForm::CancelClicked);
     Load();

@@ -1,0 +1,90 @@
+#include "render/forms/RenderWiring.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPainter>
+
+#include "render/DeviceSetup.h"
+#include "render/Preview.h"
+#include "render/forms/Setting3DForm.h"
+#include "render/gl/GlDevice.h"
+#include "scene/SceneState.h"
+#include "workspace/Views.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ViewBox.h"
+
+namespace {
+
+// The preview on Anzeige. The view keeps no picture in the preview: each paint asks for a new
+// frame (unless a settings dialog holds painting back) and draws it stretched. A frame drawn
+// outside a paint (after a camera button) is shown by the paint it asks for, not drawn again.
+class AnzeigeScreen : public QObject, public PreviewScreen {
+public:
+    explicit AnzeigeScreen(ViewBox& view) : QObject(&view), view_(view) {
+        view.installEventFilter(this);
+        InstallPreviewScreen(this);
+    }
+    ~AnzeigeScreen() override {
+        if (ThePreviewScreen() == this) InstallPreviewScreen(nullptr);
+    }
+
+    int ViewPixelWidth() const override { return view_.width(); }
+    int ViewPixelHeight() const override { return view_.height(); }
+
+    void SetPersistentDrawing(bool on) override {
+        if (on) frame_ = QImage();
+        view_.update();
+    }
+
+    void ShowFrame(const QImage& frame, const PixelRect& dest) override {
+        frame_ = frame;
+        dest_ = QRect(QPoint(dest.left, dest.top), QPoint(dest.right - 1, dest.bottom - 1));
+        if (!painting_) {
+            fresh_ = true;
+            view_.update();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &view_ || event->type() != QEvent::Paint || Scene().ViewMode != 2)
+            return false;
+        if (Workspace().PaintAllowed && !fresh_) {
+            painting_ = true;
+            RedrawView();
+            painting_ = false;
+        }
+        fresh_ = false;
+        QPainter painter(&view_);
+        painter.fillRect(view_.rect(), Qt::white);
+        if (!frame_.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(dest_, frame_);
+        }
+        return true;  // the persistent picture of the wireframe views is not shown
+    }
+
+private:
+    ViewBox& view_;
+    QImage frame_;
+    QRect dest_;
+    bool painting_ = false;
+    bool fresh_ = false;
+};
+
+}  // namespace
+
+void InstallPlatformGraphics() {
+    InstallDriverFactory([] { return MakePlatformDriver(CreateGlDevice); });
+}
+
+void ConnectRenderToMainForm(MainForm& form) {
+    InstallPreviewHooks();
+    new AnzeigeScreen(*form.Anzeige());
+    auto* settings = new Setting3DForm(&form);
+    QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, settings,
+                     &Setting3DForm::Open);
+    QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,
+                     [] { ViewPreviewClick(); });
+}

@@ -1,0 +1,86 @@
+#include "render/forms/RenderWiring.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+
+#include "render/DeviceSetup.h"
+#include "render/Preview.h"
+#include "render/forms/Setting3DForm.h"
+#include "scene/SceneState.h"
+#include "support/ScriptedDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "workspace/Camera.h"
+#include "workspace/StartUp.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ViewBox.h"
+
+namespace {
+
+class RenderWiringTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetScene();
+        ResetWorkspace();
+        ResetPreview();
+        ASSERT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
+        StartUpDefaults(15, 15);
+        form = std::make_unique<MainForm>();
+        ConnectRenderToMainForm(*form);
+        StartUpEditControls();
+        form->resize(1000, 800);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        ResetPreview();
+    }
+
+    int FramesDrawn() {
+        return static_cast<int>(script.lastDevice->CallsStartingWith("BeginScene").size());
+    }
+
+    DriverScript script;  // hardware kind, 640 × 480
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(RenderWiringTest, RenderShowsTheFrameStretchedTwoPixelsIn) {
+    form->MenuItem("ViewPreview")->trigger();
+    EXPECT_EQ(Scene().ViewMode, 2);
+    ViewBox* view = form->Anzeige();
+    QImage shown = view->grab().toImage();
+    ASSERT_GT(shown.width(), 10);
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF808080u);  // the frame
+    EXPECT_EQ(shown.pixel(0, 0), 0xFFFFFFFFu);                                   // the border
+    EXPECT_EQ(shown.pixel(2, 2), 0xFF808080u);
+    EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() - 3), 0xFF808080u);
+}
+
+TEST_F(RenderWiringTest, EveryPaintDrawsANewFrameUnlessASettingsDialogIsOpen) {
+    form->MenuItem("ViewPreview")->trigger();
+    form->Anzeige()->grab();
+    int before = FramesDrawn();
+    form->Anzeige()->grab();
+    EXPECT_EQ(FramesDrawn(), before + 1);
+    form->MenuItem("Extra3DSettings")->trigger();
+    auto* dialog = form->findChild<Setting3DForm*>("Setting3DForm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(Workspace().PaintAllowed);
+    form->Anzeige()->grab();
+    EXPECT_EQ(FramesDrawn(), before + 1);
+}
+
+TEST_F(RenderWiringTest, LeavingThePreviewShowsTheWireframeAgain) {
+    form->MenuItem("ViewPreview")->trigger();
+    ViewDGClick();
+    QImage shown = form->Anzeige()->grab().toImage();
+    EXPECT_NE(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF808080u);
+}
+
+}  // namespace

@@ -22,13 +22,11 @@ int main(int argc, char** argv) {
     }
     const ScreenTwips screen = MeasureScreenTwips();
     StartUpDefaults(screen.x, screen.y);
-    Graphics().ActIntens = 1;
     MainForm form;
     ConnectRenderToMainForm(form);
     StartUpEditControls();
     form.showMaximized();
     const int result = app.exec();
-    ReleaseDirectX();
     InstallPrompts(nullptr);
     return result;
 }

@@ -170,6 +170,14 @@ TEST_F(ViewEventsTest, AFullPickedListIgnoresTheClick) {
     EXPECT_EQ(MaxPicked, s.NumPicked);
     EXPECT_EQ((PickedPoint{2, 0, 0}), s.PickedPoints[MaxPicked - 1]);
     EXPECT_EQ(0, s.SelKind);
+
+    // The same during a request: nothing is appended, nothing completes.
+    s.EditMode = 3;
+    s.PickAction = 13;
+    s.PickNeeded = 2;
+    Click(6000, 3000);
+    EXPECT_EQ(MaxPicked, s.NumPicked);
+    EXPECT_EQ(3, s.EditMode);
 }
 
 TEST_F(ViewEventsTest, EnterClearsSelectionAndPickedCorners) {

@@ -89,6 +89,22 @@ TEST_F(ViewBoxTest, ResizingKeepsTheDrawing) {
     EXPECT_EQ(At(150, 100), 0xFFFFFFu);
 }
 
+TEST_F(ViewBoxTest, LinesReachingFarOutsideDrawTheirVisiblePart) {
+    Canvas& c = box.ViewCanvas();
+    // Ends far beyond the box, as corners just in front of the eye project: the part inside is
+    // drawn where the whole line would pass.
+    c.Line(-1.5e12f, 600, 1.5e12f, 600, Colors::Black);
+    EXPECT_EQ(At(0, 40), 0u);
+    EXPECT_EQ(At(99, 40), 0u);
+    c.Line(750, 150, 750 + 1.5e9f, 150 + 1.5e9f, Colors::Red);  // a diagonal from (50, 10)
+    EXPECT_EQ(At(60, 20), 0xFF0000u);
+    EXPECT_EQ(At(79, 39), 0xFF0000u);
+    c.Line(3000, -3000, 3e9f, -3e9f, Colors::Blue);  // wholly outside: nothing
+    const QImage image = box.Image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) EXPECT_NE(At(x, y), 0x0000FFu);
+}
+
 TEST(ClassicKeyCodeTest, MapsTheKeysTheViewHandles) {
     struct Case {
         Qt::Key key;

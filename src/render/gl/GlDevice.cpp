@@ -109,6 +109,7 @@ GlDevice::~GlDevice() {
     if (!gl_ || !MakeCurrent()) return;
     textures_.Release();
     gl_->glDeleteBuffers(1, &vertexBuffer_);
+    gl_->glDeleteBuffers(1, &indexBuffer_);
     gl_->glDeleteVertexArrays(1, &vertexArray_);
     target_.reset();
     program_.removeAllShaders();
@@ -135,6 +136,7 @@ bool GlDevice::Init() {
 
     textures_.Init(gl_);
     gl_->glGenBuffers(1, &vertexBuffer_);
+    gl_->glGenBuffers(1, &indexBuffer_);
     // A core profile needs a vertex array object; a compatibility one accepts it too.
     gl_->glGenVertexArrays(1, &vertexArray_);
     return true;
@@ -165,6 +167,7 @@ bool GlDevice::MakeCurrent() {
 bool GlDevice::CreateTarget(int width, int height) {
     if (width <= 0 || height <= 0 || !MakeCurrent()) return false;
     vertices_.clear();
+    indices_.clear();
     batches_.clear();
     target_.reset();
     QOpenGLFramebufferObjectFormat format;
@@ -300,14 +303,39 @@ void GlDevice::DrawTriangleList(const Vertex* vertices, int count) {
     bool otherPage =
         page_ && !batches_.empty() && batches_.back().page && batches_.back().page != page_;
     if (callStateChanged_ || batches_.empty() || otherPage) {
-        batches_.push_back({callState_, 0, int(vertices_.size()), 0});
+        batches_.push_back({callState_, 0, int(indices_.size()), 0});
         callStateChanged_ = false;
     }
     Batch& batch = batches_.back();
     if (page_) batch.page = page_;
     const int whole = count - count % 3;
-    for (int i = 0; i < whole; ++i) vertices_.push_back({vertices[i], vertexState_});
+    // A polygon's two triangles share two corners: each is lit once when stored once.
+    constexpr int MaxShared = 12;
+    const size_t firstOfCall = vertices_.size();
+    for (int i = 0; i < whole; ++i) {
+        size_t at = vertices_.size();
+        if (whole <= MaxShared)
+            for (size_t j = firstOfCall; j < vertices_.size(); ++j)
+                if (std::memcmp(&vertices_[j].vertex, &vertices[i], sizeof(Vertex)) == 0) {
+                    at = j;
+                    break;
+                }
+        if (at == vertices_.size()) vertices_.push_back({vertices[i], vertexState_});
+        indices_.push_back(GLuint(at));
+    }
     batch.count += whole;
+}
+
+// Copies the data into the buffer, growing its storage only when it is too small, so that a
+// frame of the usual size reuses the memory of the one before.
+void GlDevice::FillBuffer(GLenum target, GLuint buffer, size_t& capacity, const void* data,
+                          size_t size) {
+    gl_->glBindBuffer(target, buffer);
+    if (size > capacity) {
+        capacity = size + size / 2;
+        gl_->glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_->glBufferSubData(target, 0, GLsizeiptr(size), data);
 }
 
 void GlDevice::Flush() {
@@ -318,9 +346,10 @@ void GlDevice::Flush() {
         if (lightsDirty_) UploadLights();
 
         gl_->glBindVertexArray(vertexArray_);
-        gl_->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)),
-                          vertices_.data(), GL_STREAM_DRAW);
+        FillBuffer(GL_ARRAY_BUFFER, vertexBuffer_, vertexCapacity_, vertices_.data(),
+                   vertices_.size() * sizeof(GpuVertex));
+        FillBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexCapacity_, indices_.data(),
+                   indices_.size() * sizeof(GLuint));
         const auto stride = GLsizei(sizeof(GpuVertex));
         const std::pair<int, size_t> attributes[gl_shaders::AttributeCount] = {
             {3, offsetof(GpuVertex, vertex.x)},
@@ -345,11 +374,13 @@ void GlDevice::Flush() {
         for (const Batch& batch : batches_) {
             ApplyState(batch.state, previous);
             gl_->glBindTexture(GL_TEXTURE_2D_ARRAY, batch.page);
-            gl_->glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+            gl_->glDrawElements(GL_TRIANGLES, batch.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(batch.first * sizeof(GLuint)));
             previous = &batch.state;
         }
     }
     vertices_.clear();
+    indices_.clear();
     batches_.clear();
 }
 
@@ -419,14 +450,16 @@ QImage GlDevice::Frame() {
     Flush();
     if (!target_ || !MakeCurrent()) return {};
     target_->bind();
-    QImage frame(target_->width(), target_->height(), QImage::Format_ARGB32);
+    const int width = target_->width(), height = target_->height();
+    readBack_.resize(size_t(width) * height);
     gl_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_->glReadPixels(0, 0, frame.width(), frame.height(), GL_BGRA, GL_UNSIGNED_BYTE, frame.bits());
-    // The render target has no alpha of its own: every pixel of the frame is opaque.
-    for (int y = 0; y < frame.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(frame.scanLine(y));
-        for (int x = 0; x < frame.width(); ++x) row[x] |= 0xFF000000u;
+    gl_->glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
+    QImage frame(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        // OpenGL's rows run from the bottom up; the target keeps no alpha, the frame is opaque.
+        const uint32_t* from = &readBack_[size_t(height - 1 - y) * width];
+        auto* to = reinterpret_cast<uint32_t*>(frame.scanLine(y));
+        for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
     }
-    // OpenGL's rows run from the bottom up.
-    return frame.mirrored(false, true);
+    return frame;
 }

@@ -72,7 +72,7 @@ private:
         Vertex vertex;
         VertexState state;
     };
-    // A run of queued vertices drawn in one call.
+    // A run of queued triangles (their indices) drawn in one call.
     struct Batch {
         CallState state;
         GLuint page = 0;  // the texture page, 0 while the run has no textured triangle
@@ -85,6 +85,7 @@ private:
     void Flush();
     void ApplyState(const CallState& s, const CallState* previous);
     void UploadLights();
+    void FillBuffer(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t size);
 
     QOffscreenSurface surface_;
     QOpenGLContext context_;
@@ -92,7 +93,8 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> target_;
     QOpenGLShaderProgram program_;
     GlTexturePages textures_;
-    GLuint vertexBuffer_ = 0;
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
     GLuint vertexArray_ = 0;
     int maxLights_ = 0;
     struct Uniforms {
@@ -111,5 +113,7 @@ private:
     uint64_t frameNumber_ = 0;
 
     std::vector<GpuVertex> vertices_;
+    std::vector<GLuint> indices_;
+    std::vector<uint32_t> readBack_;  // the target's pixels, bottom row first
     std::vector<Batch> batches_;
 };

@@ -345,4 +345,116 @@ TEST_F(GlDeviceTest, DisabledLightAddsNothing) {
     }
 }
 
+DeviceTexture Solid(int size, QColor colour) {
+    DeviceTexture texture;
+    texture.image = QImage(size, size, QImage::Format_ARGB32);
+    texture.image.fill(colour);
+    return texture;
+}
+
+// Eighty textures in one frame: more 1 × 1 textures than one array texture holds, and some
+// 2 × 2 ones between them, with the material and the cull mode changing from cell to cell.
+TEST_F(GlDeviceTest, ManyTexturesMaterialsAndCullModesInOneFrame) {
+    Prepare(90, 90);
+    device->Clear(0xFF000000u, 1);
+    std::vector<DeviceTexture> textures;
+    for (int i = 0; i < 80; ++i)
+        textures.push_back(Solid(i % 8 == 7 ? 2 : 1, QColor(i * 3, 255 - i * 3, (i * 37) % 256)));
+    struct Winding {
+        bool counterClockwise;
+        uint32_t cullMode;
+        bool drawn;
+    };
+    const Winding windings[4] = {
+        {false, 3, true}, {true, 2, true}, {true, 3, false}, {false, 1, true}};
+    device->BeginScene();
+    for (int i = 0; i < 81; ++i) {  // the last cell has no texture
+        float x0 = -1 + (i % 9) * 2 / 9.0f, y0 = 1 - (i / 9) * 2 / 9.0f;
+        float x1 = x0 + 2 / 9.0f, y1 = y0 - 2 / 9.0f;
+        device->SetTexture(i < 80 ? &textures[i] : nullptr);
+        device->SetMaterial(Emissive(1, i % 2 ? 0.5f : 1, 1));
+        device->SetRenderState(RenderState::CullMode, windings[i % 4].cullMode);
+        Vertex tl = At(x0, y0, 0.5f, {}, 0, 0), tr = At(x1, y0, 0.5f, {}, 1, 0);
+        Vertex br = At(x1, y1, 0.5f, {}, 1, 1), bl = At(x0, y1, 0.5f, {}, 0, 1);
+        const Vertex clockwise[6] = {tl, tr, br, br, bl, tl};
+        const Vertex counter[6] = {tl, bl, br, br, tr, tl};
+        device->DrawTriangleList(windings[i % 4].counterClockwise ? counter : clockwise, 6);
+    }
+    device->EndScene();
+    QImage frame = device->Frame();
+    for (int i = 0; i < 81; ++i) {
+        QColor got = QColor::fromRgba(frame.pixel((i % 9) * 10 + 5, (i / 9) * 10 + 5));
+        QColor want = i < 80 ? QColor::fromRgba(textures[i].image.pixel(0, 0)) : Qt::white;
+        if (i % 2) want.setGreen(want.green() / 2);
+        if (!windings[i % 4].drawn) want = Qt::black;
+        EXPECT_NEAR(got.red(), want.red(), 1) << "cell " << i;
+        EXPECT_NEAR(got.green(), want.green(), 1) << "cell " << i;
+        EXPECT_NEAR(got.blue(), want.blue(), 1) << "cell " << i;
+    }
+}
+
+TEST_F(GlDeviceTest, ChangedPictureOfATextureIsShownNextFrame) {
+    DeviceTexture texture = Solid(1, Qt::red);
+    device->SetMaterial(Emissive(1, 1, 1));
+    struct Step {
+        QImage picture;
+        uint32_t expected;
+    };
+    QImage bigger(4, 4, QImage::Format_ARGB32);
+    bigger.fill(Qt::blue);
+    QImage green(1, 1, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    for (const Step& step :
+         {Step{texture.image, 0xFFFF0000u}, Step{green, 0xFF00FF00u}, Step{bigger, 0xFF0000FFu}}) {
+        texture.image = step.picture;
+        device->Clear(White, 1);
+        device->SetTexture(&texture);
+        DrawFullQuad(0.5f);
+        EXPECT_EQ(Pixel(32, 32), step.expected);
+    }
+}
+
+TEST_F(GlDeviceTest, LightsChangedBetweenDrawsLightOnlyWhatFollows) {
+    Material m = Emissive(0, 0, 0);
+    m.ambient = {0.004f, 0, 0, 0};
+    device->SetMaterial(m);
+    Light sun;
+    sun.dltType = 3;
+    sun.direction = {0, 0, 1};
+    sun.ambient = {255, 0, 0, 0};
+    device->SetLight(0, sun);
+    device->LightEnable(0, true);
+    device->BeginScene();
+    const Vertex left[3] = {At(-1, -1, 0.5f), At(-1, 1, 0.5f), At(0, 0, 0.5f)};
+    const Vertex right[3] = {At(1, 1, 0.5f), At(1, -1, 0.5f), At(0, 0, 0.5f)};
+    device->DrawTriangleList(left, 3);
+    device->LightEnable(0, false);
+    device->DrawTriangleList(right, 3);
+    device->EndScene();
+    EXPECT_EQ(Pixel(5, 32), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(58, 32), 0xFF000000u);
+}
+
+TEST_F(GlDeviceTest, EveryEnabledLightCountsAndRefusedRecordsKeepTheSlot) {
+    Material m = Emissive(0, 0, 0);
+    m.ambient = {0.001f, 0.001f, 0.001f, 0};
+    device->SetMaterial(m);
+    // Twenty lights, each adding 0.001 · 10 = 0.01 of ambient red: 0.2 in all.
+    for (int i = 0; i < 20; ++i) {
+        Light sun;
+        sun.dltType = 3;
+        sun.direction = {0, -1, 0};
+        sun.ambient = {10, 0, 0, 0};
+        ASSERT_TRUE(device->SetLight(i, sun));
+        device->LightEnable(i, true);
+    }
+    Light broken;
+    broken.dltType = 2;  // a spot light without a direction
+    broken.ambient = {0, 255, 0, 0};
+    EXPECT_FALSE(device->SetLight(3, broken));
+    EXPECT_FALSE(device->SetLight(-1, Light{}));
+    Draw({At(-1, -1, 0.5f), At(0, 1, 0.5f), At(1, -1, 0.5f)});
+    ExpectColour(Pixel(32, 40), {0.2f, 0, 0}, "twenty lights");
+}
+
 }  // namespace

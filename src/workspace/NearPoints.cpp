@@ -131,8 +131,3 @@ void MoveNearPoints(float dx, float dy, float dz) {
     s.PivotValid = false;
     s.Saved = false;
 }
-
-void ForgetPolygonReferences() {
-    Scene().NumPicked = 0;
-    Scene().NumNearPoints = 0;
-}

@@ -14,7 +14,3 @@ void MoveSelection(float dx, float dy, float dz, bool withNear);
 
 // Moves every listed vertex by its share of the step.
 void MoveNearPoints(float dx, float dy, float dz);
-
-// Forgets the picked corners and the near-point list, which name polygons by index; an operation
-// that deletes polygons calls it so that nothing refers to a shifted index.
-void ForgetPolygonReferences();

@@ -113,10 +113,14 @@ void QtCanvas::Clear() {
 
 void QtCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
     QPointF a(PixelsXF(x1), PixelsYF(y1)), b(PixelsXF(x2), PixelsYF(y2));
-    const QRectF box(0, 0, image_.width(), image_.height());
-    const QRectF reach = box.adjusted(-16, -16, 16, 16);  // room for the widest pen
-    if (!reach.contains(a) || !reach.contains(b)) {
-        if (!ClipToBox(a, b, reach)) return;
+    // Room for the widest pen around the image; beyond it lines are cut, not converted whole.
+    const double left = -16, top = -16;
+    const double right = image_.width() + 16, bottom = image_.height() + 16;
+    auto inside = [&](const QPointF& p) {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    };
+    if (!inside(a) || !inside(b)) {
+        if (!ClipToBox(a, b, QRectF(QPointF(left, top), QPointF(right, bottom)))) return;
     }
     PainterFor(color).drawLine(WholePixels(a.x()), WholePixels(a.y()), WholePixels(b.x()),
                                WholePixels(b.y()));

@@ -29,7 +29,8 @@ struct Color4 {
     bool operator==(const Color4&) const = default;
 };
 
-// Light colours are kept on a 0..255 scale; the device divides them when it takes the light.
+// Light colours are kept on a 0..255 scale and the device takes them as they are (so they
+// saturate: 1 is already full light).
 struct Light {
     int32_t dltType = 1;  // 1 point, 2 spot, 3 directional
     Color4 diffuse, specular, ambient;

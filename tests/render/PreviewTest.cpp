@@ -268,6 +268,21 @@ TEST_F(PreviewTest, CameraAnglesTurnTheLookDirection) {
     }
 }
 
+TEST_F(PreviewTest, CameraButtonsMoveThePreviewCameraAndRedraw) {
+    ViewPreviewClick();
+    int frames = screen.framesShown;
+    MoveButtClick(4);  // "z +": one step of MoveDiff (0.25 m) forward
+    EXPECT_EQ(Scene().CamPos, (Vec3{0, 5, -4.75f}));
+    EXPECT_EQ(screen.framesShown, frames + 1);
+    Matrix4 expected = ViewMatrix({0, 5, -4.75f}, {0, 5, -3.75f}, {0, 1, 0}, 0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(device().view.m[i][j], expected.m[i][j]);
+    RotateButtClick(2);  // "y +": the camera's y angle, which the preview turns about the x axis
+    EXPECT_EQ(screen.framesShown, frames + 2);
+    EXPECT_FLOAT_EQ(device().view.m[0][0], 1);  // x stays x
+    EXPECT_LT(device().view.m[1][1], 1);        // y and z turn
+}
+
 TEST_F(PreviewTest, TexturesLoadInOrderUntilOneFails) {
     WriteBitmap("a.bmp");
     WriteBitmap("c.bmp");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include <QGuiApplication>
 #include <QOpenGLExtraFunctions>
@@ -105,28 +106,62 @@ std::unique_ptr<Device> CreateGlDevice() {
     return device;
 }
 
+// The devices alive, so that their OpenGL objects can be given back while the application
+// object still exists: a device kept in a static table outlives it.
+// Never destroyed: devices in static tables end after every other static.
+std::set<GlDevice*>& LiveDevices() {
+    static auto* devices = new std::set<GlDevice*>;
+    return *devices;
+}
+
+void ReleaseLiveDevices() {
+    for (GlDevice* device : LiveDevices()) device->ReleaseGl();
+}
+
+GlDevice::GlDevice() {
+    static bool routineAdded = false;
+    if (!routineAdded) qAddPostRoutine(ReleaseLiveDevices);
+    routineAdded = true;
+    LiveDevices().insert(this);
+}
+
 GlDevice::~GlDevice() {
-    if (!gl_ || !MakeCurrent()) return;
-    textures_.Release();
-    gl_->glDeleteBuffers(1, &vertexBuffer_);
-    gl_->glDeleteBuffers(1, &indexBuffer_);
-    gl_->glDeleteVertexArrays(1, &vertexArray_);
+    ReleaseGl();
+    LiveDevices().erase(this);
+}
+
+void GlDevice::ReleaseGl() {
+    if (gl_ && MakeCurrent()) {
+        textures_.Release();
+        gl_->glDeleteBuffers(1, &vertexBuffer_);
+        gl_->glDeleteBuffers(1, &indexBuffer_);
+        gl_->glDeleteVertexArrays(1, &vertexArray_);
+        target_.reset();
+        program_.reset();
+        context_->doneCurrent();
+    }
+    gl_ = nullptr;
     target_.reset();
-    program_.removeAllShaders();
+    program_.reset();
+    context_.reset();
+    surface_.reset();
 }
 
 bool GlDevice::Init() {
+    surface_ = std::make_unique<QOffscreenSurface>();
+    context_ = std::make_unique<QOpenGLContext>();
+    program_ = std::make_unique<QOpenGLShaderProgram>();
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 0);
-    surface_.setFormat(format);
-    surface_.create();
-    if (!surface_.isValid()) return false;
-    context_.setFormat(format);
-    if (!context_.create() || context_.isOpenGLES()) return false;
-    if (context_.format().version() < qMakePair(3, 0)) return false;
+    surface_->setFormat(format);
+    surface_->create();
+    if (!surface_->isValid()) return false;
+    context_->setFormat(format);
+    if (!context_->create() || context_->isOpenGLES()) return false;
+    if (context_->format().version() < qMakePair(3, 0)) return false;
     if (!MakeCurrent()) return false;
-    gl_ = context_.extraFunctions();
+    gl_ = context_->extraFunctions();
 
     GLint components = 0;
     gl_->glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
@@ -145,13 +180,13 @@ bool GlDevice::Init() {
 bool GlDevice::BuildProgram(int maxLights) {
     const QByteArray header =
         "#version 130\n#define MAX_LIGHTS " + QByteArray::number(maxLights) + "\n";
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, header + gl_shaders::Vertex) ||
-        !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, header + gl_shaders::Fragment))
+    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, header + gl_shaders::Vertex) ||
+        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, header + gl_shaders::Fragment))
         return false;
     for (int i = 0; i < gl_shaders::AttributeCount; ++i)
-        program_.bindAttributeLocation(gl_shaders::AttributeNames[i], i);
-    if (!program_.link()) return false;
-    auto at = [&](const char* name) { return program_.uniformLocation(name); };
+        program_->bindAttributeLocation(gl_shaders::AttributeNames[i], i);
+    if (!program_->link()) return false;
+    auto at = [&](const char* name) { return program_->uniformLocation(name); };
     uniforms_ = {at("uWorld"),         at("uViewProjection"), at("uNormalMatrix"), at("uEye"),
                  at("uGlobalAmbient"), at("uSpecularEnable"), at("uLinear"),       at("uTextures"),
                  at("uLightCount"),    at("uLights")};
@@ -160,8 +195,9 @@ bool GlDevice::BuildProgram(int maxLights) {
 }
 
 bool GlDevice::MakeCurrent() {
-    if (QOpenGLContext::currentContext() == &context_) return true;
-    return context_.makeCurrent(&surface_);
+    if (!context_) return false;
+    if (QOpenGLContext::currentContext() == context_.get()) return true;
+    return context_->makeCurrent(surface_.get());
 }
 
 bool GlDevice::CreateTarget(int width, int height) {
@@ -342,7 +378,7 @@ void GlDevice::Flush() {
     if (batches_.empty()) return;
     if (target_ && MakeCurrent()) {
         target_->bind();
-        program_.bind();
+        program_->bind();
         if (lightsDirty_) UploadLights();
 
         gl_->glBindVertexArray(vertexArray_);
@@ -368,7 +404,7 @@ void GlDevice::Flush() {
         // Culling happens per triangle in the shader, since the cull mode travels with it.
         gl_->glDisable(GL_CULL_FACE);
         gl_->glFrontFace(GL_CCW);
-        program_.setUniformValue(uniforms_.textures, 0);
+        program_->setUniformValue(uniforms_.textures, 0);
         gl_->glActiveTexture(GL_TEXTURE0);
         const CallState* previous = nullptr;
         for (const Batch& batch : batches_) {
@@ -408,22 +444,22 @@ void GlDevice::ApplyState(const CallState& s, const CallState* p) {
         }
     }
     if (!p || !SameMatrix(p->world, s.world)) {
-        program_.setUniformValue(uniforms_.world, ForShader(s.world));
-        program_.setUniformValue(uniforms_.normalMatrix, NormalMatrix(s.world));
+        program_->setUniformValue(uniforms_.world, ForShader(s.world));
+        program_->setUniformValue(uniforms_.normalMatrix, NormalMatrix(s.world));
     }
     if (!p || !SameMatrix(p->view, s.view) || !SameMatrix(p->projection, s.projection)) {
-        program_.setUniformValue(uniforms_.viewProjection,
-                                 ForShader(Multiply(s.view, s.projection)));
-        program_.setUniformValue(uniforms_.eye, EyePosition(s.view));
+        program_->setUniformValue(uniforms_.viewProjection,
+                                  ForShader(Multiply(s.view, s.projection)));
+        program_->setUniformValue(uniforms_.eye, EyePosition(s.view));
     }
     if (!p || p->ambient != s.ambient)
-        program_.setUniformValue(
+        program_->setUniformValue(
             uniforms_.globalAmbient,
             QVector3D(Channel(s.ambient, 16), Channel(s.ambient, 8), Channel(s.ambient, 0)));
     if (!p || p->specular != s.specular)
-        program_.setUniformValue(uniforms_.specularEnable, s.specular);
+        program_->setUniformValue(uniforms_.specularEnable, s.specular);
     if (!p || p->linearFilter != s.linearFilter)
-        program_.setUniformValue(uniforms_.linear, s.linearFilter);
+        program_->setUniformValue(uniforms_.linear, s.linearFilter);
 }
 
 // The enabled lights in index order, as many as the shader holds.
@@ -440,9 +476,9 @@ void GlDevice::UploadLights() {
         packed.push_back(Packed(light.ambient, std::cos(light.phi / 2)));
         packed.push_back(QVector4D(light.attenuation0, light.attenuation1, light.attenuation2, 0));
     }
-    program_.setUniformValue(uniforms_.lightCount, GLint(packed.size() / VectorsPerLight));
+    program_->setUniformValue(uniforms_.lightCount, GLint(packed.size() / VectorsPerLight));
     if (!packed.empty())
-        program_.setUniformValueArray(uniforms_.lights, packed.data(), int(packed.size()));
+        program_->setUniformValueArray(uniforms_.lights, packed.data(), int(packed.size()));
     lightsDirty_ = false;
 }
 

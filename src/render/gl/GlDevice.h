@@ -27,6 +27,10 @@ class GlDevice final : public Device {
 public:
     ~GlDevice() override;
 
+    // Gives back every OpenGL object; the device draws nothing afterwards. Runs by itself when
+    // the application object goes, since OpenGL cannot outlive it.
+    void ReleaseGl();
+
     std::string KindName() const override { return "Hardware"; }
     bool CreateTarget(int width, int height) override;
     void SetViewport(const Viewport& vp) override;
@@ -45,7 +49,7 @@ public:
 
 private:
     friend std::unique_ptr<Device> CreateGlDevice();
-    GlDevice() = default;
+    GlDevice();
     bool Init();
     bool BuildProgram(int maxLights);
     bool MakeCurrent();
@@ -87,11 +91,11 @@ private:
     void UploadLights();
     void FillBuffer(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t size);
 
-    QOffscreenSurface surface_;
-    QOpenGLContext context_;
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLContext> context_;
     QOpenGLExtraFunctions* gl_ = nullptr;
     std::unique_ptr<QOpenGLFramebufferObject> target_;
-    QOpenGLShaderProgram program_;
+    std::unique_ptr<QOpenGLShaderProgram> program_;
     GlTexturePages textures_;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes

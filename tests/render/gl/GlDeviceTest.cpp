@@ -73,6 +73,16 @@ protected:
 
 TEST_F(GlDeviceTest, KindIsHardware) { EXPECT_EQ(device->KindName(), "Hardware"); }
 
+// What the device does once the application object is going: nothing, without crashing.
+TEST_F(GlDeviceTest, ReleasedDeviceDrawsNothing) {
+    static_cast<GlDevice*>(device.get())->ReleaseGl();
+    device->SetMaterial(Emissive(1, 0, 0));
+    EXPECT_FALSE(device->CreateTarget(8, 8));
+    Draw({At(-1, -1, 0.5f), At(0, 1, 0.5f), At(1, -1, 0.5f)});
+    device->Clear(White, 1);
+    EXPECT_TRUE(device->Frame().isNull());
+}
+
 TEST_F(GlDeviceTest, ClearFillsTheWholeFrameOpaque) {
     struct Case {
         uint32_t color;

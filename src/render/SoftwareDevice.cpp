@@ -474,16 +474,17 @@ static void RowSpan(const Edge* edges, float cy, int& first, int& last) {
             lo = std::max(lo, -rest / e.a);
         } else if (e.a < 0) {
             hi = std::min(hi, -rest / e.a);
-        } else if (rest < 0) {
-            lo = 1e30f;  // a horizontal edge with the row outside it
+        } else if (rest < 0) {  // a horizontal edge with the row outside it
+            lo = 1, hi = 0;
         }
     }
     if (lo > hi) {
         first = 1, last = 0;
         return;
     }
-    first = static_cast<int>(std::max(-1e9f, std::floor(lo - 0.5f))) - 1;
-    last = static_cast<int>(std::min(1e9f, std::ceil(hi - 0.5f))) + 1;
+    // Clamped first: a nearly flat edge can put the crossing far outside any int.
+    first = static_cast<int>(std::clamp(std::floor(lo - 0.5f), -1e9f, 1e9f)) - 1;
+    last = static_cast<int>(std::clamp(std::ceil(hi - 0.5f), -1e9f, 1e9f)) + 1;
 }
 
 void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {

@@ -487,78 +487,107 @@ static void RowSpan(const Edge* edges, float cy, int& first, int& last) {
     last = static_cast<int>(std::clamp(std::ceil(hi - 0.5f), -1e9f, 1e9f)) + 1;
 }
 
-void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {
+namespace {
+
+// Values interpolated over a triangle: z (linear on the screen), 1/w, and every attribute
+// divided by w, each as its value at the first corner plus its change per pixel.
+constexpr int Interpolated = 2 + Attrs;
+
+}  // namespace
+
+struct SoftwareDevice::TriangleSetup {
+    ScreenVertex corner0;
+    Edge edges[3];
+    Plane planes[Interpolated];
+    float at0[Interpolated];
+    int x0, x1, y0, y1;  // the pixels of the bounding box inside the target
+};
+
+namespace {
+
+// False when the triangle covers no pixel centre of a width × height target.
+bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int height,
+                   SoftwareDevice::TriangleSetup& t) {
     ScreenVertex v[3] = {tri.v[0], tri.v[1], tri.v[2]};
     float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {  // make the winding clockwise on the screen, so inside means E ≥ 0
         std::swap(v[1], v[2]);
         area = -area;
     }
-    const DrawState& s = states_[tri.state];
-
     // Pixel centres (x + 0.5, y + 0.5) inside the bounding box, clipped to the target.
     float minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
     float minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
-    int x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5f)));
-    int x1 = std::min(width_ - 1, static_cast<int>(std::floor(maxX - 0.5f)));
-    int y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
-    int y1 = std::min(height_ - 1, static_cast<int>(std::floor(maxY - 0.5f)));
-    if (x0 > x1 || y0 > y1) return;
+    t.x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5f)));
+    t.x1 = std::min(width - 1, static_cast<int>(std::floor(maxX - 0.5f)));
+    t.y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+    t.y1 = std::min(height - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+    if (t.x0 > t.x1 || t.y0 > t.y1) return false;
 
-    Edge edges[3] = {MakeEdge(v[0], v[1]), MakeEdge(v[1], v[2]), MakeEdge(v[2], v[0])};
-
-    // Interpolated values: z (linear on the screen), 1/w and every attribute divided by w.
-    constexpr int Count = 2 + Attrs;
-    float at0[Count];  // values at the first corner
-    Plane planes[Count];
+    t.corner0 = v[0];
+    t.edges[0] = MakeEdge(v[0], v[1]);
+    t.edges[1] = MakeEdge(v[1], v[2]);
+    t.edges[2] = MakeEdge(v[2], v[0]);
     float invArea = 1 / area;
-    planes[0] = MakePlane(v, v[0].z, v[1].z, v[2].z, invArea);
-    planes[1] = MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea);
-    at0[0] = v[0].z;
-    at0[1] = v[0].invW;
+    t.planes[0] = MakePlane(v, v[0].z, v[1].z, v[2].z, invArea);
+    t.planes[1] = MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea);
+    t.at0[0] = v[0].z;
+    t.at0[1] = v[0].invW;
     for (int i = 0; i < Attrs; ++i) {
-        planes[2 + i] =
+        t.planes[2 + i] =
             MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea);
-        at0[2 + i] = v[0].attrOverW[i];
+        t.at0[2 + i] = v[0].attrOverW[i];
     }
+    return true;
+}
 
-    for (int y = y0; y <= y1; ++y) {
+}  // namespace
+
+void SoftwareDevice::DrawRow(const TriangleSetup& t, const DrawState& s, int y) {
+    float cy = y + 0.5f;
+    int first, last;
+    RowSpan(t.edges, cy, first, last);
+    first = std::max(first, t.x0);
+    last = std::min(last, t.x1);
+    if (first > last) return;
+    float cx = first + 0.5f;
+    float e[3];
+    for (int k = 0; k < 3; ++k) e[k] = t.edges[k].a * cx + t.edges[k].b * cy + t.edges[k].c;
+    float val[Interpolated];
+    for (int i = 0; i < Interpolated; ++i)
+        val[i] =
+            t.at0[i] + t.planes[i].dx * (cx - t.corner0.x) + t.planes[i].dy * (cy - t.corner0.y);
+    size_t row = static_cast<size_t>(y) * width_;
+    for (int x = first; x <= last; ++x) {
+        if (Inside(e[0], t.edges[0].topLeft) && Inside(e[1], t.edges[1].topLeft) &&
+            Inside(e[2], t.edges[2].topLeft)) {
+            size_t idx = row + x;
+            float z = val[0];
+            if (!s.zEnable || z <= depth_[idx]) {  // less-or-equal passes
+                float w = 1 / val[1];  // undo the division by w: perspective-correct values
+                float attr[Attrs];
+                for (int i = 0; i < Attrs; ++i) attr[i] = val[2 + i] * w;
+                if (!(s.textured && KeyedOut(s.texture, attr[0], attr[1]))) {
+                    color_[idx] = ShadePixel(s, attr, color_[idx]);
+                    if (s.zEnable) depth_[idx] = z;
+                }
+            }
+        }
+        for (int k = 0; k < 3; ++k) e[k] += t.edges[k].a;
+        for (int i = 0; i < Interpolated; ++i) val[i] += t.planes[i].dx;
+    }
+}
+
+void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {
+    TriangleSetup t;
+    if (!SetUpTriangle(tri, width_, height_, t)) return;
+    const DrawState& s = states_[tri.state];
+    // Each thread draws only the rows of its own bands, so no two threads write one pixel.
+    for (int y = t.y0; y <= t.y1; ++y) {
         if (((y >> BandShift) % threadCount) != thread) {
             y = (((y >> BandShift) + 1) << BandShift) - 1;  // skip to the end of this band
             continue;
         }
-        float cy = y + 0.5f;
-        int first, last;
-        RowSpan(edges, cy, first, last);
-        first = std::max(first, x0);
-        last = std::min(last, x1);
-        if (first > last) continue;
-        float cx = first + 0.5f;
-        float e[3];
-        for (int k = 0; k < 3; ++k) e[k] = edges[k].a * cx + edges[k].b * cy + edges[k].c;
-        float val[Count];
-        for (int i = 0; i < Count; ++i)
-            val[i] = at0[i] + planes[i].dx * (cx - v[0].x) + planes[i].dy * (cy - v[0].y);
-        size_t row = static_cast<size_t>(y) * width_;
-        for (int x = first; x <= last; ++x) {
-            if (Inside(e[0], edges[0].topLeft) && Inside(e[1], edges[1].topLeft) &&
-                Inside(e[2], edges[2].topLeft)) {
-                size_t idx = row + x;
-                float z = val[0];
-                if (!s.zEnable || z <= depth_[idx]) {
-                    float w = 1 / val[1];  // undo the division by w: perspective-correct values
-                    float attr[Attrs];
-                    for (int i = 0; i < Attrs; ++i) attr[i] = val[2 + i] * w;
-                    if (!(s.textured && KeyedOut(s.texture, attr[0], attr[1]))) {
-                        // Each thread writes only the rows of its own bands.
-                        color_[idx] = ShadePixel(s, attr, color_[idx]);
-                        if (s.zEnable) depth_[idx] = z;
-                    }
-                }
-            }
-            for (int k = 0; k < 3; ++k) e[k] += edges[k].a;
-            for (int i = 0; i < Count; ++i) val[i] += planes[i].dx;
-        }
+        DrawRow(t, s, y);
     }
 }

@@ -89,6 +89,7 @@ public:
         ScreenVertex v[3];
         int state;
     };
+    struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareDevice.cpp
 
 private:
     static ClipVertex TransformVertex(const Vertex& vertex, const VertexSetup& setup,
@@ -100,6 +101,7 @@ private:
     void Flush();
     void RasterizeBands(int thread, int threadCount);
     void RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount);
+    void DrawRow(const TriangleSetup& t, const DrawState& s, int y);
     Vec3 EyePosition() const;
     int CurrentSetup();
     int CurrentState();

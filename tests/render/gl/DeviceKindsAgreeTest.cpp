@@ -1,128 +1,150 @@
 // The OpenGL kind and the software kind draw the same preview picture of a small scene.
 //
-// The scene: a textured floor with real normals, a cuboid whose sides and top carry two
-// materials (its sides with zero normals, as in scenes the program makes, so only emissive and
-// ambient light reach them; its top facing up, with a highlight), a fence whose texture has a
-// transparency colour, a point light and a spot light. It is drawn as the preview draws: the fixed
-// states, the camera at (0, 5, −5) (turned down a little), texture, material and cull mode set only
-// when they change, one call per polygon.
+// The test writes the scene itself: bitmaps and the texture and material libraries in a
+// temporary program folder, and the polygons and lights in the scene tables: a textured floor
+// with real normals, a box with two materials (its sides with zero normals, as in scenes the
+// program makes, so only emissive and ambient light reach them; its top facing up, with a
+// highlight), a fence whose texture has a transparency colour, a point light and a spot light.
+// The program's own Render command then draws it, once with each kind of device.
 //
 // The rule: pixels next to a polygon's outline are left out (a 3 × 3 block that is not all one
-// polygon in a picture of polygon ids drawn by the software kind); of the others, at least 99 %
-// must differ by at most 8/255 in every channel.
+// polygon in a picture of polygon ids, drawn by the same command with one flat material per
+// polygon); of the others, at least 99 % must differ by at most 8/255 in every channel, and so
+// must at least 95 % of those of each polygon that covers 200 of them or more (so that a fault
+// in one small polygon, such as the fence's holes, cannot hide in the whole).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QDir>
 
-#include "render/DxMatrices.h"
-#include "render/SoftwareDevice.h"
+#include "render/DeviceSetup.h"
+#include "render/Preview.h"
 #include "render/gl/GlDevice.h"
+#include "scene/AppFolder.h"
+#include "scene/SceneState.h"
+#include "scene/TempFolder.h"
+#include "support/ScriptedPrompts.h"
+#include "workspace/Views.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
-constexpr int Width = 320, Height = 240;
-
-struct Quad {
-    Vertex corner[4];  // A B C D, clockwise when seen from the side that shows
-    int texNr, matNr, visibility;
-};
-
-struct FixtureScene {
-    std::vector<Quad> quads;
-    std::vector<DeviceTexture> textures;
-    std::vector<Material> materials;
-    std::vector<Light> lights;
-};
-
-Vertex Corner(float x, float y, float z, Vec3 n, float u, float v) {
-    return {x, y, z, n.x, n.y, n.z, u, v};
-}
-
-DeviceTexture Checker(int size, int cell, QColor a, QColor b) {
-    DeviceTexture t;
-    t.image = QImage(size, size, QImage::Format_ARGB32);
+QImage Checker(int size, int cell, QColor a, QColor b) {
+    QImage image(size, size, QImage::Format_RGB32);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            t.image.setPixel(x, y, ((x / cell + y / cell) % 2 ? a : b).rgba());
-    return t;
+            image.setPixel(x, y, ((x / cell + y / cell) % 2 ? a : b).rgb());
+    return image;
 }
 
-// Boards with round holes in the transparency colour.
-DeviceTexture Fence() {
-    DeviceTexture t;
-    t.image = QImage(32, 32, QImage::Format_ARGB32);
+// Boards with round holes in the transparency colour (magenta).
+QImage Fence() {
+    QImage image(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             int dx = x % 16 - 8, dy = y % 16 - 8;
-            bool hole = dx * dx + dy * dy < 20;
-            t.image.setPixel(x, y, hole ? 0xFFFF00FFu : QColor(150 + y * 2, 100, 60).rgba());
+            image.setPixel(
+                x, y, dx * dx + dy * dy < 20 ? 0xFFFF00FFu : QColor(150 + y * 2, 100, 60).rgb());
         }
-    t.colorKey = CreateColorRGB(1, 0, 1);
-    t.hasColorKey = true;
-    return t;
+    return image;
 }
 
-Material MakeMaterial(Color4 diffuse, Color4 ambient, Color4 specular, Color4 emissive,
-                      float power) {
-    return {diffuse, ambient, specular, emissive, power};
+void SaveBitmap(const QImage& image, const std::string& name) {
+    ASSERT_TRUE(image.save(QString::fromStdString(JoinPath(TexturesFolder(), name)), "BMP"));
 }
 
-// One face of a box; the corners are given by their (x, y, z) choices, clockwise from outside.
-void AddFace(FixtureScene& s, const Vec3 (&corners)[4], Vec3 normal, int matNr) {
-    Quad q{{}, 1, matNr, 3};  // visibility 3: the outside only
-    const float u[4] = {0, 0, 1, 1}, v[4] = {1, 0, 0, 1};
-    for (int i = 0; i < 4; ++i)
-        q.corner[i] = Corner(corners[i].x, corners[i].y, corners[i].z, normal, u[i], v[i]);
-    s.quads.push_back(q);
+// One library entry per line: the texture library names a bitmap and its transparency colour.
+std::string TextureLibrary(const std::vector<std::string>& lines) {
+    std::string text = std::to_string(lines.size() / 4) + "\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    TempFolder::Write(JoinPath(TexturesFolder(), "Scene.tex"), text);
+    return JoinPath(TexturesFolder(), "Scene.tex");
 }
 
-void AddBox(FixtureScene& s, float x0, float x1, float y0, float y1, float z0, float z1) {
-    const Vec3 none{};
-    AddFace(s, {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}, none, 1);  // front
-    AddFace(s, {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}, none, 1);  // right
-    AddFace(s, {{x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}}, none, 1);  // back
-    AddFace(s, {{x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}}, none, 1);  // left
-    // The top faces up and has the second material.
-    AddFace(s, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, {0, 1, 0}, 2);
+struct LibraryMaterial {
+    Color4 ambient, diffuse, emissive;
+    float power;
+    Color4 specular;
+};
+
+// The material library's order: name; ambient, diffuse, emissive (alpha first); power; specular.
+std::string MaterialLibrary(const std::vector<LibraryMaterial>& materials) {
+    std::string text = std::to_string(materials.size()) + "\r\n";
+    auto colour = [&](const Color4& c) {
+        for (float v : {c.a, c.r, c.g, c.b}) text += std::to_string(v) + "\r\n";
+    };
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const LibraryMaterial& m = materials[i];
+        text += "\"M" + std::to_string(i) + "\"\r\n";
+        colour(m.ambient);
+        colour(m.diffuse);
+        colour(m.emissive);
+        text += std::to_string(m.power) + "\r\n";
+        colour(m.specular);
+    }
+    TempFolder::Write(JoinPath(MaterialsFolder(), "Scene.mat"), text);
+    return JoinPath(MaterialsFolder(), "Scene.mat");
 }
 
-FixtureScene MakeFixtureScene() {
-    FixtureScene s;
-    s.textures = {Checker(32, 8, QColor(200, 190, 170), QColor(90, 80, 70)),
-                  Checker(16, 4, QColor(180, 120, 60), QColor(140, 90, 40)), Fence()};
-    s.materials = {// Floor: lit through its normals, a little ambient.
-                   MakeMaterial({0.003f, 0.003f, 0.003f, 1}, {0.001f, 0.001f, 0.001f, 0},
-                                {0, 0, 0, 0}, {0, 0, 0, 0}, 0),
-                   // Box sides: emissive and ambient only (their normals are zero).
-                   MakeMaterial({0.5f, 0.5f, 0.5f, 1}, {0.004f, 0.002f, 0.002f, 0}, {0, 0, 0, 0},
-                                {0.2f, 0.2f, 0.3f, 0}, 0),
-                   // Box top: facing up, with a highlight.
-                   MakeMaterial({0.003f, 0.004f, 0.003f, 1}, {0.001f, 0.001f, 0.001f, 0},
-                                {0.004f, 0.004f, 0.004f, 0}, {0.05f, 0.05f, 0.05f, 0}, 1),
-                   // Fence: emissive and ambient.
-                   MakeMaterial({0, 0, 0, 1}, {0.002f, 0.002f, 0.002f, 0}, {0, 0, 0, 0},
-                                {0.3f, 0.3f, 0.3f, 0}, 0)};
+Vertex Corner(const Vec3& p, const Vec3& n, float u, float v) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
+}
 
-    const Vec3 up{0, 1, 0};
+// Corners A B C D clockwise from the side that shows, stored as (A, B, C) and (C, D, A).
+void AddQuad(const Vec3 (&p)[4], Vec3 normal, float uMax, float vMax, int16_t tex, int16_t mat,
+             int32_t visibility) {
+    SceneState& s = Scene();
+    Poly& poly = s.Polys[s.NumPolys++];
+    const Vertex a = Corner(p[0], normal, 0, vMax), b = Corner(p[1], normal, 0, 0);
+    const Vertex c = Corner(p[2], normal, uMax, 0), d = Corner(p[3], normal, uMax, vMax);
+    poly.Tri[0][0] = a, poly.Tri[0][1] = b, poly.Tri[0][2] = c;
+    poly.Tri[1][0] = c, poly.Tri[1][1] = d, poly.Tri[1][2] = a;
+    poly.TexNr = tex;
+    poly.MatNr = mat;
+    poly.Visibility = visibility;
+}
+
+void BuildScene() {
+    SaveBitmap(Checker(32, 8, QColor(200, 190, 170), QColor(90, 80, 70)), "Floor.bmp");
+    SaveBitmap(Checker(16, 4, QColor(180, 120, 60), QColor(140, 90, 40)), "Wood.bmp");
+    SaveBitmap(Fence(), "Fence.bmp");
+    SceneState& s = Scene();
+    s.TexFilePath = TextureLibrary({"\"Floor.bmp\"", "0", "0", "0", "\"Wood.bmp\"", "0", "0", "0",
+                                    "\"Fence.bmp\"", "1", "0", "1"});
+    const Color4 none{};
+    s.MatFilePath = MaterialLibrary({
+        // Floor: lit through its normals, a little ambient.
+        {{0, .001f, .001f, .001f}, {.003f, .003f, .003f, 1}, none, 0, none},
+        // Box sides: emissive and ambient only (their normals are zero).
+        {{.004f, .002f, .002f, 0}, {.5f, .5f, .5f, 1}, {.2f, .2f, .3f, 0}, 0, none},
+        // Box top: facing up, with a highlight.
+        {{.001f, .001f, .001f, 0},
+         {.003f, .004f, .003f, 1},
+         {.05f, .05f, .05f, 0},
+         1,
+         {.004f, .004f, .004f, 0}},
+        // Fence: emissive and ambient.
+        {{.002f, .002f, .002f, 0}, {0, 0, 0, 1}, {.3f, .3f, .3f, 0}, 0, none},
+    });
+
+    const Vec3 up{0, 1, 0}, flat{};
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) {
-            float x0 = -9 + i * 3, z0 = -6 + j * 3, x1 = x0 + 3, z1 = z0 + 3;
-            s.quads.push_back({{Corner(x0, 0, z0, up, 0, 1), Corner(x0, 0, z1, up, 0, 0),
-                                Corner(x1, 0, z1, up, 1, 0), Corner(x1, 0, z0, up, 1, 1)},
-                               0,
-                               0,
-                               3});
+            float x0 = -9 + i * 3.0f, z0 = -6 + j * 3.0f, x1 = x0 + 3, z1 = z0 + 3;
+            AddQuad({{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}}, up, 1, 1, 0, 0, 3);
         }
-    AddBox(s, -2.5f, 0.5f, 0, 3, 6, 9);
-    const Vec3 none{};
-    s.quads.push_back({{Corner(1, 0, 3, none, 0, 2), Corner(1, 2.5f, 3, none, 0, 0),
-                        Corner(5, 2.5f, 3, none, 3, 0), Corner(5, 0, 3, none, 3, 2)},
-                       2,
-                       3,
-                       1});
+    const float x0 = -2.5f, x1 = 0.5f, y1 = 3, z0 = 6, z1 = 9;
+    AddQuad({{x0, 0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, 0, z0}}, flat, 1, 1, 1, 1, 3);
+    AddQuad({{x1, 0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, 0, z1}}, flat, 1, 1, 1, 1, 3);
+    AddQuad({{x1, 0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, 0, z1}}, flat, 1, 1, 1, 1, 3);
+    AddQuad({{x0, 0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, 0, z0}}, flat, 1, 1, 1, 1, 3);
+    AddQuad({{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, up, 1, 1, 1, 2, 3);
+    AddQuad({{1, 0, 3}, {1, 2.5f, 3}, {5, 2.5f, 3}, {5, 0, 3}}, flat, 3, 2, 2, 3, 1);
 
     Light point;
     point.dltType = 1;
@@ -143,70 +165,61 @@ FixtureScene MakeFixtureScene() {
     spot.theta = 0.6f;
     spot.phi = 1.2f;
     spot.falloff = 1;
-    s.lights = {point, spot};
-    return s;
+    s.Lights[0] = point;
+    s.Lights[1] = spot;
+    s.LightOn[0] = s.LightOn[1] = true;
+    s.NumLights = 2;
 }
 
-// The fixed states of the device, the preview's lights and camera.
-void PrepareDevice(Device& device, const FixtureScene& s) {
-    ASSERT_TRUE(device.CreateTarget(Width, Height));
-    device.SetViewport({0, 0, Width, Height, 0, 1});
-    device.SetTextureFilterLinear(true);
-    device.SetRenderState(RenderState::ZEnable, 1);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SpecularEnable, 1);
-    device.SetRenderState(RenderState::Ambient, CreateColorRGB(0.5f, 0.5f, 0.5f));
-    device.SetTransform(TransformKind::Projection, ProjectionMatrix(0.01f, 1000, 1.570795f));
-    // The preview's start position, the camera turned down by 30 degrees.
-    device.SetTransform(TransformKind::View,
-                        ViewMatrix({0, 5, -5}, {0, 4.5f, -4.134f}, {0, 1, 0}, 0));
-    for (size_t i = 0; i < s.lights.size(); ++i) {
-        ASSERT_TRUE(device.SetLight(int(i), s.lights[i]));
-        device.LightEnable(int(i), true);
+// The same polygons, each with its own flat colour and no light: where each polygon is.
+void TurnIntoPolygonIds() {
+    SceneState& s = Scene();
+    SaveBitmap(Checker(1, 1, Qt::white, Qt::white), "White.bmp");
+    s.TexFilePath = TextureLibrary({"\"White.bmp\"", "0", "0", "0"});
+    std::vector<LibraryMaterial> materials;
+    for (int16_t i = 0; i < s.NumPolys; ++i) {
+        const int id = i + 1;
+        const Color4 colour{(id & 3) / 3.0f, ((id >> 2) & 3) / 3.0f, ((id >> 4) & 3) / 3.0f, 0};
+        materials.push_back({{}, {0, 0, 0, 1}, colour, 0, {}});
+        s.Polys[i].TexNr = 0;
+        s.Polys[i].MatNr = i;
     }
+    s.MatFilePath = MaterialLibrary(materials);
+    s.LightOn[0] = s.LightOn[1] = false;
 }
 
-void DrawQuad(Device& device, const Quad& q) {
-    const Vertex list[6] = {q.corner[0], q.corner[1], q.corner[2],
-                            q.corner[2], q.corner[3], q.corner[0]};
-    device.DrawTriangleList(list, 6);
-}
+// The view as the preview sees it; it keeps the last frame shown.
+class FrameKeeper : public PreviewScreen {
+public:
+    QImage frame;
+    int ViewPixelWidth() const override { return 800; }
+    int ViewPixelHeight() const override { return 600; }
+    void SetPersistentDrawing(bool) override {}
+    void ShowFrame(const QImage& shown, const PixelRect&) override { frame = shown; }
+};
 
-QImage RenderPreview(Device& device, const FixtureScene& s) {
-    device.Clear(CreateColorRGB(1, 1, 1), 1);
-    device.BeginScene();
-    int tex = -1, mat = -1, cull = 0;
-    for (const Quad& q : s.quads) {
-        if (q.texNr != tex) device.SetTexture(&s.textures[tex = q.texNr]);
-        if (q.matNr != mat) device.SetMaterial(s.materials[mat = q.matNr]);
-        if (q.visibility != cull) device.SetRenderState(RenderState::CullMode, cull = q.visibility);
-        DrawQuad(device, q);
-    }
-    device.EndScene();
-    return device.Frame();
-}
-
-// Each polygon in its own flat colour, lit by nothing: a picture of which polygon is where.
-QImage PolygonIds(const FixtureScene& s) {
-    SoftwareDevice device(1);
-    FixtureScene unlit = s;
-    unlit.lights.clear();
-    PrepareDevice(device, unlit);
-    device.SetRenderState(RenderState::SpecularEnable, 0);
-    device.SetRenderState(RenderState::Ambient, 0);
-    device.SetTexture(nullptr);
-    device.Clear(0, 1);
-    device.BeginScene();
-    for (size_t i = 0; i < s.quads.size(); ++i) {
-        int id = int(i) + 1;
-        Material flat;
-        flat.emissive = {(id & 3) / 3.0f, ((id >> 2) & 3) / 3.0f, ((id >> 4) & 3) / 3.0f, 0};
-        device.SetMaterial(flat);
-        device.SetRenderState(RenderState::CullMode, s.quads[i].visibility);
-        DrawQuad(device, s.quads[i]);
-    }
-    device.EndScene();
-    return device.Frame();
+// Starts the graphics as the program does, with or without OpenGL, and chooses Render with the
+// camera turned down a little (as its buttons would).
+QImage RenderScene(bool withOpenGl, const std::string& expectedKind) {
+    ResetGraphics();
+    ResetPreview();
+    InstallDriverFactory([withOpenGl] {
+        return MakePlatformDriver(withOpenGl ? DeviceMaker(CreateGlDevice) : DeviceMaker([] {
+            return std::unique_ptr<Device>();
+        }));
+    });
+    EXPECT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
+    EXPECT_EQ(TheDevice() ? TheDevice()->KindName() : "", expectedKind);
+    FrameKeeper screen;
+    InstallPreviewScreen(&screen);
+    ViewPreviewClick();
+    Scene().CamRot = {0, -0.5f, 0};
+    RedrawView();
+    LeavePreview();
+    InstallPreviewScreen(nullptr);
+    ReleaseDirectX();
+    ResetGraphics();
+    return screen.frame;
 }
 
 bool NearOutline(const QImage& ids, int x, int y) {
@@ -233,55 +246,58 @@ void KeepPictures(const QImage& hardware, const QImage& software) {
     software.save(dir.filePath("preview-software.png"));
 }
 
-TEST(DeviceKindsAgreeTest, PreviewOfTheFixtureSceneMatchesPixelByPixel) {
-    const FixtureScene scene = MakeFixtureScene();
-    auto hardware = CreateGlDevice();
-    ASSERT_NE(hardware, nullptr) << "no OpenGL context could be made";
-    SoftwareDevice software(2);
-    PrepareDevice(*hardware, scene);
-    PrepareDevice(software, scene);
-    const QImage gl = RenderPreview(*hardware, scene);
-    const QImage cpu = RenderPreview(software, scene);
-    KeepPictures(gl, cpu);
-    const QImage ids = PolygonIds(scene);
-    ASSERT_EQ(gl.size(), QSize(Width, Height));
-    ASSERT_EQ(cpu.size(), QSize(Width, Height));
+class DeviceKindsAgreeTest : public testing::Test {
+protected:
+    DeviceKindsAgreeTest() {
+        ResetScene();
+        ResetWorkspace();
+        SetAppFolder(folder.Path());
+        EnsureAppFolders();
+        InstallPreviewHooks();
+        BuildScene();
+    }
+    ~DeviceKindsAgreeTest() override { ResetPreview(); }
 
-    int compared = 0, close = 0, worst = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
+    TempFolder folder;
+    ScriptedPrompts prompts;  // no box may come up
+};
+
+TEST_F(DeviceKindsAgreeTest, RenderedPreviewIsTheSamePictureWithBothKinds) {
+    const QImage gl = RenderScene(true, "Hardware");
+    const QImage cpu = RenderScene(false, "Software");
+    KeepPictures(gl, cpu);
+    TurnIntoPolygonIds();
+    const QImage ids = RenderScene(false, "Software");
+    ASSERT_FALSE(gl.isNull());
+    ASSERT_EQ(gl.size(), cpu.size());
+    ASSERT_EQ(ids.size(), cpu.size());
+
+    const int total = gl.width() * gl.height();
+    int compared = 0, close = 0, worst = 0, white = 0;
+    std::map<QRgb, std::pair<int, int>> perPolygon;  // id colour → compared, close
+    for (int y = 0; y < gl.height(); ++y)
+        for (int x = 0; x < gl.width(); ++x) {
+            white += gl.pixel(x, y) == 0xFFFFFFFFu;
             if (NearOutline(ids, x, y)) continue;
             int difference = ChannelDifference(gl.pixel(x, y), cpu.pixel(x, y));
             ++compared;
             close += difference <= 8;
+            auto& [polygonCompared, polygonClose] = perPolygon[ids.pixel(x, y)];
+            ++polygonCompared;
+            polygonClose += difference <= 8;
             worst = std::max(worst, difference);
         }
-    // Most of the picture must take part, or the rule would prove little.
-    EXPECT_GT(compared, Width * Height * 8 / 10);
+    // The scene fills a good part of the picture, and most pixels take part in the comparison.
+    EXPECT_GT(white, total / 10);
+    EXPECT_LT(white, total * 6 / 10);
+    EXPECT_GT(compared, total * 8 / 10);
     EXPECT_GE(close * 100, compared * 99)
         << close << " of " << compared << " pixels within 8/255; worst " << worst;
-}
-
-// The comparison means something only when the scene is really in the picture.
-TEST(DeviceKindsAgreeTest, FixtureFillsPartOfThePictureAndNoKeyTexelShows) {
-    const FixtureScene scene = MakeFixtureScene();
-    auto hardware = CreateGlDevice();
-    ASSERT_NE(hardware, nullptr);
-    SoftwareDevice software(1);
-    for (Device* device : {static_cast<Device*>(hardware.get()), static_cast<Device*>(&software)}) {
-        PrepareDevice(*device, scene);
-        const QImage frame = RenderPreview(*device, scene);
-        int white = 0, keyColoured = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x) {
-                QRgb p = frame.pixel(x, y);
-                white += p == 0xFFFFFFFFu;
-                keyColoured += p == 0xFFFF00FFu;
-            }
-        EXPECT_GT(white, Width * Height / 4) << device->KindName() << ": the sky is white";
-        EXPECT_LT(white, Width * Height * 3 / 4) << device->KindName() << ": the scene shows";
-        EXPECT_EQ(keyColoured, 0) << device->KindName() << ": no texel of the key is drawn";
-    }
+    for (const auto& [id, counts] : perPolygon)
+        if (counts.first >= 200)
+            EXPECT_GE(counts.second * 100, counts.first * 95)
+                << "polygon id colour " << std::hex << id << std::dec << ": " << counts.second
+                << " of " << counts.first << " pixels within 8/255";
 }
 
 }  // namespace

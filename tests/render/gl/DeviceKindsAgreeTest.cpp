@@ -293,11 +293,12 @@ TEST_F(DeviceKindsAgreeTest, RenderedPreviewIsTheSamePictureWithBothKinds) {
     EXPECT_GT(compared, total * 8 / 10);
     EXPECT_GE(close * 100, compared * 99)
         << close << " of " << compared << " pixels within 8/255; worst " << worst;
-    for (const auto& [id, counts] : perPolygon)
-        if (counts.first >= 200)
-            EXPECT_GE(counts.second * 100, counts.first * 95)
-                << "polygon id colour " << std::hex << id << std::dec << ": " << counts.second
-                << " of " << counts.first << " pixels within 8/255";
+    for (const auto& [id, counts] : perPolygon) {
+        if (counts.first < 200) continue;
+        EXPECT_GE(counts.second * 100, counts.first * 95)
+            << "polygon id colour " << std::hex << id << std::dec << ": " << counts.second << " of "
+            << counts.first << " pixels within 8/255";
+    }
 }
 
 }  // namespace

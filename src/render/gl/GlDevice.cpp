@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QOpenGLExtraFunctions>
 
+#include "render/DxMatrices.h"
 #include "render/Lighting.h"
 #include "render/gl/GlShaders.h"
 
@@ -74,17 +75,6 @@ QVector3D EyePosition(const Matrix4& view) {
     return {eye[0], eye[1], eye[2]};
 }
 
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
-}
-
 bool SameMatrix(const Matrix4& a, const Matrix4& b) {
     return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
@@ -97,18 +87,9 @@ Vec3 Normalized(const Vec3& v) {
     return len > 0 ? Vec3{v.x / len, v.y / len, v.z / len} : Vec3{};
 }
 
-}  // namespace
-
-std::unique_ptr<Device> CreateGlDevice() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
-    std::unique_ptr<GlDevice> device(new GlDevice);
-    if (!device->Init()) return nullptr;
-    return device;
-}
-
 // The devices alive, so that their OpenGL objects can be given back while the application
-// object still exists: a device kept in a static table outlives it.
-// Never destroyed: devices in static tables end after every other static.
+// object still exists: a device kept in a static table would outlive it. The set itself is never
+// destroyed, since such devices end after every other static.
 std::set<GlDevice*>& LiveDevices() {
     static auto* devices = new std::set<GlDevice*>;
     return *devices;
@@ -116,6 +97,15 @@ std::set<GlDevice*>& LiveDevices() {
 
 void ReleaseLiveDevices() {
     for (GlDevice* device : LiveDevices()) device->ReleaseGl();
+}
+
+}  // namespace
+
+std::unique_ptr<Device> CreateGlDevice() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    std::unique_ptr<GlDevice> device(new GlDevice);
+    if (!device->Init()) return nullptr;
+    return device;
 }
 
 GlDevice::GlDevice() {
@@ -449,7 +439,7 @@ void GlDevice::ApplyState(const CallState& s, const CallState* p) {
     }
     if (!p || !SameMatrix(p->view, s.view) || !SameMatrix(p->projection, s.projection)) {
         program_->setUniformValue(uniforms_.viewProjection,
-                                  ForShader(Multiply(s.view, s.projection)));
+                                  ForShader(MultiplyMatrices(s.view, s.projection)));
         program_->setUniformValue(uniforms_.eye, EyePosition(s.view));
     }
     if (!p || p->ambient != s.ambient)

@@ -424,6 +424,27 @@ TEST_F(GlDeviceTest, ChangedPictureOfATextureIsShownNextFrame) {
     }
 }
 
+// A texture left unused for a while gives its place to another; used again, it comes back.
+TEST_F(GlDeviceTest, TextureUnusedForManyFramesComesBackWhenUsedAgain) {
+    DeviceTexture red = Solid(1, Qt::red), green = Solid(1, Qt::green), blue = Solid(1, Qt::blue);
+    device->SetMaterial(Emissive(1, 1, 1));
+    auto frameWith = [&](const DeviceTexture& left, const DeviceTexture& right) {
+        device->Clear(White, 1);
+        device->BeginScene();
+        device->SetTexture(&left);
+        const Vertex l[3] = {At(-1, -1, 0.5f), At(-1, 1, 0.5f), At(0, 0, 0.5f)};
+        device->DrawTriangleList(l, 3);
+        device->SetTexture(&right);
+        const Vertex r[3] = {At(1, 1, 0.5f), At(1, -1, 0.5f), At(0, 0, 0.5f)};
+        device->DrawTriangleList(r, 3);
+        device->EndScene();
+        return std::pair(Pixel(5, 32), Pixel(58, 32));
+    };
+    EXPECT_EQ(frameWith(red, green), std::pair(0xFFFF0000u, 0xFF00FF00u));
+    for (int i = 0; i < 40; ++i) frameWith(green, green);
+    EXPECT_EQ(frameWith(blue, red), std::pair(0xFF0000FFu, 0xFFFF0000u));
+}
+
 TEST_F(GlDeviceTest, LightsChangedBetweenDrawsLightOnlyWhatFollows) {
     Material m = Emissive(0, 0, 0);
     m.ambient = {0.004f, 0, 0, 0};

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "render/Lighting.h"
 #include "render/gl/GlDevice.h"
 
 namespace {
@@ -335,6 +337,73 @@ TEST_F(GlDeviceTest, SpotConeAndRange) {
         const float r = k.radius, s = 0.8660254f;
         Draw({At(r, 0, 0.5f), At(-r / 2, -r * s, 0.5f), At(-r / 2, r * s, 0.5f)});
         ExpectColour(Pixel(32, 32), {k.red, 0.2f, 0}, "radius " + std::to_string(r));
+    }
+}
+
+// The shader lights vertices exactly as the shared reference does: random lights, materials
+// and normals (zero ones included), checked at the centre of a triangle against the reference's
+// three vertex colours interpolated there.
+TEST_F(GlDeviceTest, ShaderLightingFollowsTheReference) {
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    auto colour = [&](float hi) {
+        return Color4{uniform(0, hi), uniform(0, hi), uniform(0, hi), 0};
+    };
+    auto vec = [&](float r) { return Vec3{uniform(-r, r), uniform(-r, r), uniform(-r, r)}; };
+    for (int round = 0; round < 40; ++round) {
+        Material m;
+        m.diffuse = colour(0.004f);
+        m.diffuse.a = 1;
+        m.ambient = colour(0.003f);
+        m.specular = colour(0.004f);
+        m.emissive = colour(0.3f);
+        m.power = round % 5 == 0 ? 0 : uniform(1, 20);
+        const bool specular = round % 3 != 0;
+        const uint32_t ambient = CreateColorRGB(uniform(0, 1), uniform(0, 1), uniform(0, 1));
+        std::vector<PreparedLight> prepared;
+        for (int i = 0; i < 3; ++i) {
+            Light l;
+            l.dltType = 1 + (round + i) % 3;
+            l.position = vec(3);
+            l.direction = vec(1);
+            l.diffuse = colour(255);
+            l.ambient = colour(60);
+            l.specular = colour(255);
+            l.range = uniform(1, 6);
+            l.attenuation0 = uniform(0, 1);
+            l.attenuation1 = uniform(0, 1);
+            l.attenuation2 = uniform(0, 0.3f);
+            l.theta = uniform(0.2f, 1.5f);
+            l.phi = l.theta + uniform(0, 1.5f);
+            l.falloff = uniform(0.5f, 3);
+            ASSERT_TRUE(device->SetLight(i, l)) << "round " << round;
+            device->LightEnable(i, true);
+            prepared.push_back(PrepareLight(l));
+        }
+        device->SetMaterial(m);
+        device->SetRenderState(RenderState::SpecularEnable, specular);
+        device->SetRenderState(RenderState::Ambient, ambient);
+        const Color4 g{((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
+                       (ambient & 0xFF) / 255.0f, 1};
+        const std::array<Vertex, 3> tri = {
+            At(-0.8f, -0.8f, uniform(0.2f, 0.8f), round % 4 ? vec(1) : Vec3{}),
+            At(0, 0.8f, uniform(0.2f, 0.8f), round % 4 ? vec(1) : Vec3{}),
+            At(0.8f, -0.8f, uniform(0.2f, 0.8f), round % 4 ? vec(1) : Vec3{})};
+        std::array<Rgb, 3> lit;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = tri[k];
+            LitColors c = LightVertex({v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, {0, 0, 0}, m, g,
+                                      prepared, specular);
+            lit[k] = {c.diffuse.r + c.specular.r, c.diffuse.g + c.specular.g,
+                      c.diffuse.b + c.specular.b};
+        }
+        device->Clear(White, 1);
+        Draw({tri[0], tri[1], tri[2]});
+        Rgb want = Interpolated(tri, lit, 32.5f, 37.5f, 64, 64);
+        want = {std::min(want.r, 1.0f), std::min(want.g, 1.0f), std::min(want.b, 1.0f)};
+        ExpectColour(Pixel(32, 37), want, "round " + std::to_string(round));
     }
 }
 

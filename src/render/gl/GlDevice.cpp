@@ -292,6 +292,8 @@ void GlDevice::SetMaterial(const Material& m) {
 }
 
 void GlDevice::SetTexture(const DeviceTexture* texture) {
+    // A page changed under queued triangles would show them the new picture: draw them first.
+    if (texture && textures_.NeedsUpload(*texture)) Flush();
     GlTexturePages::Place place;
     if (texture && MakeCurrent()) place = textures_.Find(*texture, frameNumber_);
     page_ = place.page;

@@ -18,6 +18,11 @@ void GlTexturePages::Init(QOpenGLExtraFunctions* gl) {
     gl_->glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
 }
 
+bool GlTexturePages::NeedsUpload(const DeviceTexture& texture) const {
+    auto found = entries_.find(texture.serial);
+    return found == entries_.end() || found->second.imageKey != texture.image.cacheKey();
+}
+
 GlTexturePages::Place GlTexturePages::Find(const DeviceTexture& texture, uint64_t frame) {
     const QImage& image = texture.image;
     if (image.isNull() || image.width() > maxSize_ || image.height() > maxSize_) return {};

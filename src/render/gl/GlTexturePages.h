@@ -20,6 +20,9 @@ public:
     // Functions of the current context; every call needs that context current.
     void Init(QOpenGLExtraFunctions* gl);
 
+    // True when Find would change a page: a texture not uploaded yet, or whose picture changed.
+    bool NeedsUpload(const DeviceTexture& texture) const;
+
     // Where the texture lives, uploading it when it is new or its picture changed.
     Place Find(const DeviceTexture& texture, uint64_t frame);
 

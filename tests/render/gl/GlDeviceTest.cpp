@@ -493,6 +493,22 @@ TEST_F(GlDeviceTest, ChangedPictureOfATextureIsShownNextFrame) {
     }
 }
 
+TEST_F(GlDeviceTest, PictureChangedWithinAFrameLeavesWhatWasDrawnBefore) {
+    DeviceTexture texture = Solid(1, Qt::red);
+    device->SetMaterial(Emissive(1, 1, 1));
+    device->BeginScene();
+    device->SetTexture(&texture);
+    const Vertex left[3] = {At(-1, -1, 0.5f), At(-1, 1, 0.5f), At(0, 0, 0.5f)};
+    device->DrawTriangleList(left, 3);
+    texture.image = Solid(2, Qt::green).image;  // another size: the texture moves
+    device->SetTexture(&texture);
+    const Vertex right[3] = {At(1, 1, 0.5f), At(1, -1, 0.5f), At(0, 0, 0.5f)};
+    device->DrawTriangleList(right, 3);
+    device->EndScene();
+    EXPECT_EQ(Pixel(5, 32), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(58, 32), 0xFF00FF00u);
+}
+
 // A texture left unused for a while gives its place to another; used again, it comes back.
 TEST_F(GlDeviceTest, TextureUnusedForManyFramesComesBackWhenUsedAgain) {
     DeviceTexture red = Solid(1, Qt::red), green = Solid(1, Qt::green), blue = Solid(1, Qt::blue);

@@ -126,6 +126,7 @@ void GlDevice::ReleaseGl() {
         gl_->glDeleteBuffers(1, &vertexBuffer_);
         gl_->glDeleteBuffers(1, &indexBuffer_);
         gl_->glDeleteVertexArrays(1, &vertexArray_);
+        gl_->glDeleteTextures(1, &lightTable_);
         target_.reset();
         program_.reset();
         context_->doneCurrent();
@@ -153,11 +154,13 @@ bool GlDevice::Init() {
     if (!MakeCurrent()) return false;
     gl_ = context_->extraFunctions();
 
-    GLint components = 0;
-    gl_->glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
-    // Room for the matrices besides the lights; the scene has at most 1000 lights.
-    const int maxLights = std::clamp((components / 4 - 16) / VectorsPerLight, 8, 1000);
-    if (!BuildProgram(maxLights)) return false;
+    // The light table has a row per enabled light; the scene has at most 1000 lights.
+    gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxLights_);
+    if (!BuildProgram()) return false;
+    gl_->glGenTextures(1, &lightTable_);
+    gl_->glBindTexture(GL_TEXTURE_2D, lightTable_);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     textures_.Init(gl_);
     gl_->glGenBuffers(1, &vertexBuffer_);
@@ -167,9 +170,8 @@ bool GlDevice::Init() {
     return true;
 }
 
-bool GlDevice::BuildProgram(int maxLights) {
-    const QByteArray header =
-        "#version 130\n#define MAX_LIGHTS " + QByteArray::number(maxLights) + "\n";
+bool GlDevice::BuildProgram() {
+    const QByteArray header = "#version 130\n";
     if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, header + gl_shaders::Vertex) ||
         !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, header + gl_shaders::Fragment))
         return false;
@@ -179,8 +181,7 @@ bool GlDevice::BuildProgram(int maxLights) {
     auto at = [&](const char* name) { return program_->uniformLocation(name); };
     uniforms_ = {at("uWorld"),         at("uViewProjection"), at("uNormalMatrix"), at("uEye"),
                  at("uGlobalAmbient"), at("uSpecularEnable"), at("uLinear"),       at("uTextures"),
-                 at("uLightCount"),    at("uLights")};
-    maxLights_ = maxLights;
+                 at("uLightCount"),    at("uLightTable")};
     return true;
 }
 
@@ -397,6 +398,9 @@ void GlDevice::Flush() {
         gl_->glDisable(GL_CULL_FACE);
         gl_->glFrontFace(GL_CCW);
         program_->setUniformValue(uniforms_.textures, 0);
+        program_->setUniformValue(uniforms_.lights, 1);
+        gl_->glActiveTexture(GL_TEXTURE1);
+        gl_->glBindTexture(GL_TEXTURE_2D, lightTable_);
         gl_->glActiveTexture(GL_TEXTURE0);
         const CallState* previous = nullptr;
         for (const Batch& batch : batches_) {
@@ -454,7 +458,8 @@ void GlDevice::ApplyState(const CallState& s, const CallState* p) {
         program_->setUniformValue(uniforms_.linear, s.linearFilter);
 }
 
-// The enabled lights in index order, as many as the shader holds.
+// The enabled lights in index order into the light table (at least 1024 rows, more than a scene
+// holds).
 void GlDevice::UploadLights() {
     std::vector<QVector4D> packed;
     for (const auto& [index, light] : lights_) {
@@ -468,9 +473,16 @@ void GlDevice::UploadLights() {
         packed.push_back(Packed(light.ambient, std::cos(light.phi / 2)));
         packed.push_back(QVector4D(light.attenuation0, light.attenuation1, light.attenuation2, 0));
     }
-    program_->setUniformValue(uniforms_.lightCount, GLint(packed.size() / VectorsPerLight));
-    if (!packed.empty())
-        program_->setUniformValueArray(uniforms_.lights, packed.data(), int(packed.size()));
+    const GLsizei count = GLsizei(packed.size() / VectorsPerLight);
+    program_->setUniformValue(uniforms_.lightCount, count);
+    if (count > 0) {
+        gl_->glActiveTexture(GL_TEXTURE1);
+        gl_->glBindTexture(GL_TEXTURE_2D, lightTable_);
+        gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, VectorsPerLight, count, 0, GL_RGBA,
+                          GL_FLOAT, packed.data());
+        gl_->glActiveTexture(GL_TEXTURE0);
+    }
     lightsDirty_ = false;
 }
 

@@ -51,7 +51,7 @@ private:
     friend std::unique_ptr<Device> CreateGlDevice();
     GlDevice();
     bool Init();
-    bool BuildProgram(int maxLights);
+    bool BuildProgram();
     bool MakeCurrent();
 
     // What one draw call keeps for all its triangles.
@@ -100,10 +100,11 @@ private:
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
     GLuint vertexArray_ = 0;
-    int maxLights_ = 0;
+    GLuint lightTable_ = 0;  // a float texture, a row of six texels per enabled light
+    GLint maxLights_ = 0;
     struct Uniforms {
         int world, viewProjection, normalMatrix, eye, globalAmbient, specularEnable, linear,
-            textures, lightCount, lights;
+            textures, lightCount, lights;  // lights: the light table's texture unit
     } uniforms_{};
 
     CallState callState_;

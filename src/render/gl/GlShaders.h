@@ -26,7 +26,7 @@ constexpr const char* AttributeNames[AttributeCount] = {
     "aPosition",        "aNormal",          "aTexCoord",         "aMatDiffuse",
     "aMatAmbientPower", "aMatSpecularCull", "aMatEmissiveLayer", "aColorKey"};
 
-// Each enabled light is six vec4 in world space:
+// Each enabled light is a row of six float texels (a vec4 each) in world space:
 // 0 position, type   1 unit direction, range   2 diffuse, falloff
 // 3 specular, cos(theta/2)   4 ambient, cos(phi/2)   5 attenuation 0, 1, 2, unused.
 constexpr int VectorsPerLight = 6;
@@ -48,7 +48,7 @@ uniform vec3 uEye;
 uniform vec3 uGlobalAmbient;
 uniform bool uSpecularEnable;
 uniform int uLightCount;
-uniform vec4 uLights[MAX_LIGHTS * 6];
+uniform sampler2D uLightTable;  // one row of six texels per enabled light
 
 out vec4 vDiffuse;
 out vec3 vSpecular;
@@ -98,11 +98,11 @@ void main() {
     vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
-        vec4 place = uLights[i * 6];
-        vec4 aim = uLights[i * 6 + 1];
-        vec4 lightDiffuse = uLights[i * 6 + 2];
-        vec4 lightSpecular = uLights[i * 6 + 3];
-        vec4 lightAmbient = uLights[i * 6 + 4];
+        vec4 place = texelFetch(uLightTable, ivec2(0, i), 0);
+        vec4 aim = texelFetch(uLightTable, ivec2(1, i), 0);
+        vec4 lightDiffuse = texelFetch(uLightTable, ivec2(2, i), 0);
+        vec4 lightSpecular = texelFetch(uLightTable, ivec2(3, i), 0);
+        vec4 lightAmbient = texelFetch(uLightTable, ivec2(4, i), 0);
         int type = int(place.w);
 
         vec3 towardLight = -aim.xyz;
@@ -112,7 +112,7 @@ void main() {
             float d = length(toLight);
             if (d > aim.w) continue;
             towardLight = Normalized(toLight);
-            share = Attenuation(uLights[i * 6 + 5].xyz, d);
+            share = Attenuation(texelFetch(uLightTable, ivec2(5, i), 0).xyz, d);
             if (type == 2)
                 share *= SpotFactor(towardLight, aim.xyz, lightSpecular.w, lightAmbient.w,
                                     lightDiffuse.w);

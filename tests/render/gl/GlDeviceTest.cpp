@@ -553,14 +553,14 @@ TEST_F(GlDeviceTest, LightsChangedBetweenDrawsLightOnlyWhatFollows) {
 
 TEST_F(GlDeviceTest, EveryEnabledLightCountsAndRefusedRecordsKeepTheSlot) {
     Material m = Emissive(0, 0, 0);
-    m.ambient = {0.001f, 0.001f, 0.001f, 0};
+    m.ambient = {0.0002f, 0, 0, 0};
     device->SetMaterial(m);
-    // Twenty lights, each adding 0.001 · 10 = 0.01 of ambient red: 0.2 in all.
-    for (int i = 0; i < 20; ++i) {
+    // As many lights as a scene holds, each adding 0.0002 · 1 of ambient red: 0.2 in all.
+    for (int i = 0; i < 1000; ++i) {
         Light sun;
         sun.dltType = 3;
         sun.direction = {0, -1, 0};
-        sun.ambient = {10, 0, 0, 0};
+        sun.ambient = {1, 0, 0, 0};
         ASSERT_TRUE(device->SetLight(i, sun));
         device->LightEnable(i, true);
     }
@@ -570,7 +570,7 @@ TEST_F(GlDeviceTest, EveryEnabledLightCountsAndRefusedRecordsKeepTheSlot) {
     EXPECT_FALSE(device->SetLight(3, broken));
     EXPECT_FALSE(device->SetLight(-1, Light{}));
     Draw({At(-1, -1, 0.5f), At(0, 1, 0.5f), At(1, -1, 0.5f)});
-    ExpectColour(Pixel(32, 40), {0.2f, 0, 0}, "twenty lights");
+    ExpectColour(Pixel(32, 40), {0.2f, 0, 0}, "a thousand lights");
 }
 
 }  // namespace

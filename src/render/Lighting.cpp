@@ -87,6 +87,14 @@ bool LightIsValid(const Light& l) {
     return true;
 }
 
+Light DefaultSlotLight() {
+    Light white;
+    white.dltType = 3;
+    white.diffuse = {1, 1, 1, 0};
+    white.direction = {0, 0, 1};
+    return white;
+}
+
 PreparedLight PrepareLight(const Light& l) {
     PreparedLight p;
     p.type = l.dltType;

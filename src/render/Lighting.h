@@ -60,6 +60,10 @@ struct LitColors {
 // spot lights 0 ≤ theta ≤ phi ≤ π. Every value must be a finite number.
 bool LightIsValid(const Light& light);
 
+// The light a device gives a slot that is enabled without ever being set, as the classic API
+// does: white, directional, shining along +z.
+Light DefaultSlotLight();
+
 PreparedLight PrepareLight(const Light& light);
 
 LitColors LightVertex(const Vec3& position, const Vec3& normal, const Vec3& eye,

@@ -264,14 +264,9 @@ bool SoftwareDevice::SetLight(int index, const Light& light) {
 void SoftwareDevice::LightEnable(int index, bool on) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= lights_.size()) {
-        // Enabling a slot never set gives the device's default light, as the classic API does.
         lights_.resize(index + 1);
         lightOn_.resize(index + 1, false);
-        Light white;
-        white.dltType = 3;
-        white.diffuse = {1, 1, 1, 0};
-        white.direction = {0, 0, 1};
-        lights_[index] = white;
+        lights_[index] = DefaultSlotLight();
     }
     lightOn_[index] = on;
     setupChanged_ = true;

@@ -262,6 +262,24 @@ TEST(SoftwareDeviceTest, UntexturedPolygonIsDrawnLit) {
     EXPECT_NEAR(qRed(Pixel(h.Draw(quad), 32, 32)), 128, 1);
 }
 
+// A slot enabled without ever being set holds a white light shining along +z.
+TEST(SoftwareDeviceTest, SlotEnabledWithoutBeingSetShinesWhiteAlongZ) {
+    for (float nz : {-1.0f, 1.0f}) {
+        Harness h;
+        h.device.LightEnable(2, true);
+        Material m;
+        m.diffuse = {0.5f, 0.5f, 0.5f, 1};
+        h.device.SetMaterial(m);
+        std::vector<Vertex> quad = FullQuad();
+        for (Vertex& v : quad) v.nz = nz;
+        const QRgb lit = Pixel(h.Draw(quad), 32, 32);
+        const int expected = nz < 0 ? 128 : 0;  // facing the light, or turned away from it
+        EXPECT_NEAR(qRed(lit), expected, 1) << "normal z " << nz;
+        EXPECT_NEAR(qGreen(lit), expected, 1) << "normal z " << nz;
+        EXPECT_NEAR(qBlue(lit), expected, 1) << "normal z " << nz;
+    }
+}
+
 TEST(SoftwareDeviceTest, RefusedLightKeepsTheSlotAsItWas) {
     Harness h;
     Light good;

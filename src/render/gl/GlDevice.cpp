@@ -268,14 +268,7 @@ bool GlDevice::SetLight(int index, const Light& light) {
 void GlDevice::LightEnable(int index, bool on) {
     if (index < 0) return;
     Flush();
-    if (!lights_.count(index)) {
-        // Enabling a slot never set gives the device's default light, as the classic API does.
-        Light white;
-        white.dltType = 3;
-        white.diffuse = {1, 1, 1, 0};
-        white.direction = {0, 0, 1};
-        lights_[index] = white;
-    }
+    if (!lights_.count(index)) lights_[index] = DefaultSlotLight();
     lightOn_[index] = on;
     lightsDirty_ = true;
 }

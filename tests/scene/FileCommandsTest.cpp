@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "scene/AppFolder.h"
-#include "scene/CountingViewHost.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "scene/TempFolder.h"
 #include "scene/VectorMath.h"
+#include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -64,7 +64,7 @@ protected:
     SceneState& s = FreshScene();
     TempFolder app;
     TempFolder dir;
-    CountingViewHost host;
+    RecordingViewHost host;
     ScriptedPrompts prompts;
 };
 

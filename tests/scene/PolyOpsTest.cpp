@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/CountingViewHost.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
+#include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -23,7 +23,7 @@ protected:
     }
 
     SceneState& s = FreshScene();
-    CountingViewHost host;
+    RecordingViewHost host;
 };
 
 TEST_F(PolyOpsTest, AddPolyStoresTheTwoTrianglesSelectsAndMarksChanged) {

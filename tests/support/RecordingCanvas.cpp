@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include "workspace/Workspace.h"
+
 void RecordingCanvas::Add(DrawnShape shape) {
     shape.lineWidth = lineWidth_;
     shape.mode = mode_;
     shapes.push_back(shape);
 }
 
-void RecordingCanvas::Clear() { Add({DrawnShape::Kind::Clear}); }
+void RecordingCanvas::Clear() {
+    ++clears;
+    Add({DrawnShape::Kind::Clear});
+}
 
 void RecordingCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
     Add({DrawnShape::Kind::Line, x1, y1, x2, y2, 0, color});
@@ -55,6 +60,8 @@ RecordingViewHost::~RecordingViewHost() { InstallViewHost(nullptr); }
 
 void RecordingViewHost::ApplyMenus(const MenuState& menus) {
     lastMenus = menus;
+    applied.push_back(menus);
+    modeListLiveWhileApplied.push_back(Workspace().ModeListLive);
     ++menuUpdates;
 }
 

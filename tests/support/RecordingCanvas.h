@@ -1,6 +1,7 @@
 #pragma once
 // A Canvas double that keeps every primitive with its colour, line width and drawing mode, and a
-// view host around it that records the menu states and counters it is handed.
+// view host around it that records the menu states and counters it is handed: the one view host
+// of the tests.
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     bool HasLine(float x1, float y1, float x2, float y2, int32_t color) const;
 
     std::vector<DrawnShape> shapes;
+    int clears = 0;
 
 private:
     void Add(DrawnShape shape);
@@ -58,6 +60,9 @@ public:
 
     RecordingCanvas canvas;
     MenuState lastMenus;
+    std::vector<MenuState> applied;  // every menu state, in order
+    // Whether the mode list took clicks at the moment each menu state was applied.
+    std::vector<bool> modeListLiveWhileApplied;
     int menuUpdates = 0;
     int redraws = 0;  // every wireframe draw ends with the counters
     int16_t polyCount = -1, selCount = -1, lightCount = -1;

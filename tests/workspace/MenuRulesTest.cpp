@@ -6,7 +6,7 @@
 #include <string>
 
 #include "scene/SceneState.h"
-#include "support/MenuHostDouble.h"
+#include "support/RecordingCanvas.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -214,7 +214,7 @@ TEST(MenuRulesModeList, FollowsTheEditMode) {
     for (const ModeListCase& c : cases) {
         ResetScene();
         ResetWorkspace();
-        MenuHostDouble host;
+        RecordingViewHost host;
         Scene().EditMode = c.editMode;
         Workspace().ModeListIndex = c.indexBefore;
         UpdateMenus();
@@ -241,7 +241,7 @@ TEST(MenuRulesNearMove, TicksInPointModesAndFiresOnlyWhenItWasNotTicked) {
     for (const NearMoveCase& c : cases) {
         ResetScene();
         ResetWorkspace();
-        MenuHostDouble host;
+        RecordingViewHost host;
         Scene().EditMode = c.editMode;
         Scene().NumNearPoints = 7;
         Workspace().NearMoveChecked = c.checkedBefore;

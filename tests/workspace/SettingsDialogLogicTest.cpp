@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "scene/SceneState.h"
-#include "support/MenuHostDouble.h"
+#include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/StartUp.h"
 #include "workspace/Workspace.h"
@@ -24,7 +24,7 @@ protected:
 
     static SettingsTexts Valid() { return {"120", "0.5", "10", "0.2", "3", "200", "20"}; }
     ScriptedPrompts prompts;
-    MenuHostDouble host;
+    RecordingViewHost host;
 };
 
 void ExpectSettings(const Settings& a, const Settings& b, const std::string& what) {

@@ -4,7 +4,7 @@
 
 #include "render/DeviceSetup.h"
 #include "scene/SceneState.h"
-#include "support/MenuHostDouble.h"
+#include "support/RecordingCanvas.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(StartUpTest, ClickDistancesFollowTheScreen) {
 }
 
 TEST_F(StartUpTest, EditControlsStartOnEditPolygonsWithTheNearMoveBoxTicked) {
-    MenuHostDouble host;
+    RecordingViewHost host;
     SceneState& s = Scene();
     s.NumPolys = 2;
     s.Polys[1].Sel = 1;

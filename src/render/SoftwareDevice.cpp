@@ -250,12 +250,16 @@ void SoftwareDevice::SetRenderState(int state, uint32_t value) {
     }
 }
 
+// Slots never set hold the device's default light, whichever slot is touched first.
+void SoftwareDevice::GrowLightSlots(int index) {
+    if (static_cast<size_t>(index) < lights_.size()) return;
+    lights_.resize(index + 1, DefaultSlotLight());
+    lightOn_.resize(index + 1, false);
+}
+
 bool SoftwareDevice::SetLight(int index, const Light& light) {
     if (index < 0 || !LightIsValid(light)) return false;
-    if (static_cast<size_t>(index) >= lights_.size()) {
-        lights_.resize(index + 1);
-        lightOn_.resize(index + 1, false);
-    }
+    GrowLightSlots(index);
     lights_[index] = light;
     setupChanged_ = true;
     return true;
@@ -263,11 +267,7 @@ bool SoftwareDevice::SetLight(int index, const Light& light) {
 
 void SoftwareDevice::LightEnable(int index, bool on) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= lights_.size()) {
-        lights_.resize(index + 1);
-        lightOn_.resize(index + 1, false);
-        lights_[index] = DefaultSlotLight();
-    }
+    GrowLightSlots(index);
     lightOn_[index] = on;
     setupChanged_ = true;
 }

@@ -92,6 +92,7 @@ public:
     struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareDevice.cpp
 
 private:
+    void GrowLightSlots(int index);
     static ClipVertex TransformVertex(const Vertex& vertex, const VertexSetup& setup,
                                       const Material& material);
     static ScreenVertex ToScreen(const ClipVertex& c, const Viewport& vp);

@@ -266,6 +266,7 @@ TEST(SoftwareDeviceTest, UntexturedPolygonIsDrawnLit) {
 TEST(SoftwareDeviceTest, SlotEnabledWithoutBeingSetShinesWhiteAlongZ) {
     for (float nz : {-1.0f, 1.0f}) {
         Harness h;
+        h.device.LightEnable(5, false);  // a later slot touched first must not leave slot 2 empty
         h.device.LightEnable(2, true);
         Material m;
         m.diffuse = {0.5f, 0.5f, 0.5f, 1};

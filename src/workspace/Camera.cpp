@@ -9,7 +9,7 @@
 #include "workspace/Workspace.h"
 
 namespace {
-constexpr float DegreesToRadians = 0.017453f;
+constexpr double DegreesToRadians = 0.017453;
 
 // Even indexes step in the positive direction, odd ones in the negative; 0-1 x, 2-3 y, 4-5 z.
 Vec3 AxisStep(int index, float amount) {
@@ -85,7 +85,9 @@ void MoveButtClick(int index) {
 
 void RotateButtClick(int index) {
     SceneState& s = Scene();
-    const Vec3 angles = AxisStep(index, Workspace().settings.RotateDiff * DegreesToRadians);
+    // The product is taken with the constant as written and only then kept in single precision.
+    const float angle = static_cast<float>(Workspace().settings.RotateDiff * DegreesToRadians);
+    const Vec3 angles = AxisStep(index, angle);
     switch (s.SelKind) {
         case 0:
             s.CamRot = VectorAdd(s.CamRot, angles);

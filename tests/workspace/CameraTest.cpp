@@ -72,6 +72,15 @@ TEST_F(CameraTest, RotationButtonsTurnTheViewWhenNothingIsSelected) {
     }
 }
 
+TEST_F(CameraTest, TheRotationAngleIsTheDegreesTimes0_017453KeptInSinglePrecision) {
+    for (const float degrees : {5.0f, 7.5f, 15.0f, 45.0f}) {
+        w.settings.RotateDiff = degrees;
+        s.CamRot = MakeVec(0, 0, 0);
+        RotateButtClick(3);
+        EXPECT_EQ(MakeVec(0, -static_cast<float>(degrees * 0.017453), 0), s.CamRot) << degrees;
+    }
+}
+
 TEST_F(CameraTest, RotationButtonsTurnAllSelectedPolygonsAboutTheirJointCentre) {
     AddSquare(0, 0, 0, false);
     AddSquare(2, 0, 0, false);  // joint box (0..3, 0..1): centre (1.5, 0.5, 0)

@@ -79,10 +79,13 @@ void ClickPolygon(float x, float y) {
         SelectPoly(p);
 }
 
+// The scale is taken exactly (in double precision), so 15 × 1.1f = 16.5000004 goes up to 17 rather
+// than being cut to 16.5 in single precision and then rounded down to the even 16.
 void Zoom(bool in) {
     int16_t& ppm = Workspace().settings.PixPerMeter;
-    const float scaled = in ? ppm * ZoomFactor : ppm / ZoomFactor;
-    const float rounded = std::nearbyint(scaled);
+    const double factor = ZoomFactor;
+    const double scaled = in ? ppm * factor : ppm / factor;
+    const double rounded = std::nearbyint(scaled);
     if (rounded >= 1 && rounded <= INT16_MAX) ppm = static_cast<int16_t>(rounded);
     RedrawView();
 }

@@ -222,12 +222,20 @@ TEST_F(ViewEventsTest, KeypadPlusAndMinusZoomWithinTheirLimits) {
         int key;
         int16_t before, after;
     } cases[] = {
-        {ViewKeys::KeypadPlus, 100, 110},     {ViewKeys::KeypadMinus, 100, 91},
-        {ViewKeys::KeypadPlus, 4, 4},         {ViewKeys::KeypadPlus, 5, 6},
-        {ViewKeys::KeypadMinus, 5, 5},        {ViewKeys::KeypadMinus, 6, 5},
-        {ViewKeys::KeypadMinus, 1, 1},        {ViewKeys::KeypadPlus, 29788, 32767},
+        {ViewKeys::KeypadPlus, 100, 110},
+        {ViewKeys::KeypadMinus, 100, 91},
+        {ViewKeys::KeypadPlus, 4, 4},
+        {ViewKeys::KeypadPlus, 5, 6},
+        {ViewKeys::KeypadMinus, 5, 5},
+        {ViewKeys::KeypadMinus, 6, 5},
+        {ViewKeys::KeypadMinus, 1, 1},
+        {ViewKeys::KeypadPlus, 29788, 32767},
         {ViewKeys::KeypadPlus, 29789, 29789},  // 32768 would leave the 16-bit range
         {ViewKeys::KeypadPlus, 32767, 32767},
+        // 1.1f is a little above 1.1, so these products lie just above the half and go up
+        {ViewKeys::KeypadPlus, 15, 17},
+        {ViewKeys::KeypadPlus, 25, 28},
+        {ViewKeys::KeypadPlus, 35, 39},
     };
     for (const Case& c : cases) {
         w.settings.PixPerMeter = c.before;

@@ -57,9 +57,17 @@ void TakeIfRead(T& setting, const std::optional<T>& value) {
 }  // namespace
 
 std::string FloatToDialogText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (value == 0) return "0";  // also for -0
+    // Values of the size people type are shown as plain decimals (0.0001, not 1e-04); only the
+    // very small and very large keep an exponent. Either way the digits read back to the float.
+    const float magnitude = std::fabs(value);
+    const bool plain = magnitude >= 1e-5f && magnitude < 1e7f;
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      plain ? std::chars_format::fixed : std::chars_format::scientific);
     std::string text(buffer, result.ptr);
+    if (const auto e = text.find('e'); e != std::string::npos) text[e] = 'E';
     const QString point = QLocale().decimalPoint();
     const std::string localPoint = point.toStdString();
     if (const auto at = text.find('.'); at != std::string::npos) text.replace(at, 1, localPoint);

@@ -29,6 +29,6 @@ bool TakeSettingsTexts(const SettingsTexts& texts);
 // Cancel or the close box: nothing is taken, the view may paint again.
 void SettingsDialogClosed();
 
-// A float as a dialog shows it: the shortest decimal text that reads back to it, with the
-// locale's decimal separator.
+// A float as a dialog shows it: the shortest text that reads back to it, with the locale's
+// decimal separator; plain decimals from 0.00001 to below 10000000, an exponent beyond.
 std::string FloatToDialogText(float value);

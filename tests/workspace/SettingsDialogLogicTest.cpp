@@ -48,6 +48,26 @@ TEST_F(SettingsDialogLogicTest, ShowsTheSettingsAsTheirShortestNumbers) {
     EXPECT_EQ(t.MinClickDiff, "30");
 }
 
+TEST_F(SettingsDialogLogicTest, ShowsPlainDecimalsThatReadBackToTheSameValue) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0001f, "0.0001"},     {0.00001f, "0.00001"}, {1000000, "1000000"},
+        {123456.7f, "123456.7"}, {-0.5f, "-0.5"},       {-0.0f, "0"},
+        {0.1f, "0.1"},           {1e7f, "1E+07"},       {0.000001f, "1E-06"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FloatToDialogText(c.value), c.text) << c.value;
+        SettingsTexts t = Valid();
+        t.MoveDiff = FloatToDialogText(c.value);
+        if (c.value > 0) t.MaxMovDiff = t.MoveDiff;
+        ASSERT_TRUE(TakeSettingsTexts(t)) << c.text;
+        EXPECT_EQ(Workspace().settings.MoveDiff, c.value) << c.text;
+    }
+}
+
 TEST_F(SettingsDialogLogicTest, OpeningStopsPaintingTheRenderedPreview) {
     EXPECT_FALSE(Workspace().PaintAllowed);
 }

@@ -89,6 +89,7 @@ void Setting3DForm::Activate() {
 void Setting3DForm::Open() {
     Extra3DSettingsClick();
     if (loadOnShow_) {
+        renderDev_->clear();  // a dialog loaded anew starts from its empty label
         Load();
         loadOnShow_ = false;
     }

@@ -165,4 +165,15 @@ TEST_F(Setting3DFormTest, LabelIsLoadedAgainOnlyAfterTheCloseBox) {
     EXPECT_EQ(Find<QLabel>("RenderDev")->text(), "Render-Device: Software");
 }
 
+TEST_F(Setting3DFormTest, ReferenceKindLeavesTheLabelOfALoadAfterTheCloseBoxEmpty) {
+    dialog->Open();
+    Graphics().DeviceGuid = RefDeviceGuid;  // the last fallback, after the dialog was loaded
+    Press("Cancel");
+    dialog->Open();
+    EXPECT_EQ(Find<QLabel>("RenderDev")->text(), "Render-Device: Hardware");
+    dialog->close();
+    dialog->Open();
+    EXPECT_EQ(Find<QLabel>("RenderDev")->text(), "");
+}
+
 }  // namespace

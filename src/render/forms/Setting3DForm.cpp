@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include "render/Setting3DLogic.h"
+#include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
 namespace {
@@ -27,31 +28,10 @@ private:
     int count_;
 };
 
-QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
 }  // namespace
 
 Setting3DForm::Setting3DForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
-    setObjectName("Setting3DForm");
-    setWindowTitle("3D settings");
-    setFont(FormFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorFromBGR(Colors::LightGrey));
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setFixedSize(TwipsToPixels(4620), TwipsToPixels(2205));
+    StyleDialog(this, "Setting3DForm", "3D settings", 4620, 2205);
 
     renderDev_ = AddLabel(this, "RenderDev", "", TwipRect(120, 120, 4335, 255));
     AddLabel(this, "Label2", "Resolution:", TwipRect(120, 600, 1335, 255));

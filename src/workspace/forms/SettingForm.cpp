@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/QtPrompts.h"
 
@@ -26,14 +27,7 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
-    setObjectName("SettingForm");
-    setWindowTitle("Settings");
-    setFont(FormFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorFromBGR(Colors::LightGrey));
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setFixedSize(TwipsToPixels(6060), TwipsToPixels(6150));
+    StyleDialog(this, "SettingForm", "Settings", 6060, 6150);
 
     AddFrame("General", 120, 855, {{"PPM", "Pixel per 1 meter:"}});
     AddFrame("Move", 1140, 1215,
@@ -46,13 +40,10 @@ SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
              {{"MaxClickDiff", "Max. distance to select a polygon:"},
               {"MinClickDiff", "Min. distance to select a polygon:"}});
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OK");
-    ok->setGeometry(TwipRect(180, 5520, ButtonWidth, ButtonHeight));
+    auto* ok = AddButton(this, "OK", "OK", TwipRect(180, 5520, ButtonWidth, ButtonHeight));
     connect(ok, &QPushButton::clicked, this, &SettingForm::OkClicked);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("Cancel");
-    cancel->setGeometry(TwipRect(3900, 5460, ButtonWidth, ButtonHeight));
+    auto* cancel =
+        AddButton(this, "Cancel", "Cancel", TwipRect(3900, 5460, ButtonWidth, ButtonHeight));
     connect(cancel, &QPushButton::clicked, this, &SettingForm::CancelClicked);
 }
 

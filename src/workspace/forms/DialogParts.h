@@ -1,0 +1,15 @@
+#pragma once
+// Pieces every dialog of the program is built from: its look, and labels and buttons placed in
+// twips under their control names.
+#include <QRect>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Object name, caption, the forms' font, the light grey background and a fixed size in twips.
+void StyleDialog(QWidget* dialog, const char* name, const char* caption, float widthTwips,
+                 float heightTwips);
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry);
+QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry);

@@ -41,7 +41,9 @@ void TurnIntoPolygonIds() {
     for (int16_t i = 0; i < s.NumPolys; ++i) {
         const int id = i + 1;
         const Color4 colour{(id & 3) / 3.0f, ((id >> 2) & 3) / 3.0f, ((id >> 4) & 3) / 3.0f, 0};
-        materials.push_back({"M" + std::to_string(i), {}, {0, 0, 0, 1}, colour, 0, {}});
+        std::string name = "M";  // appended, not "M" + ...: GCC 12 warns falsely on that form
+        name += std::to_string(i);
+        materials.push_back({name, {}, {0, 0, 0, 1}, colour, 0, {}});
         s.Polys[i].TexNr = 0;
         s.Polys[i].MatNr = i;
     }

@@ -6,7 +6,7 @@
 #include "render/DxMatrices.h"
 #include "render/SoftwareDevice.h"
 #include "scene/SceneState.h"
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 #include "workspace/ViewHost.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"

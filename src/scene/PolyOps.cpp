@@ -4,10 +4,11 @@
 
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
-#include "workspace/MenuRules.h"
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 namespace {
+void (*menuRefresh)() = nullptr;
+
 Vertex MakeVertex(const Vec3& p) {
     Vertex v;
     v.x = p.x;
@@ -33,6 +34,8 @@ const Vertex& CornerVertex(int16_t index, int16_t corner) {
 }
 }  // namespace
 
+void SetMenuRefreshHook(void (*refresh)()) { menuRefresh = refresh; }
+
 void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, bool noSelect,
              int32_t visibility) {
     Poly poly;
@@ -55,7 +58,7 @@ void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, boo
         ThePrompts().Message(MaxPolysMessage, MsgStyle::InfoOk);
         s.MaxPolysWarned = true;
     }
-    UpdateMenus();
+    if (menuRefresh) menuRefresh();
 }
 
 bool DuplicatePoly(int16_t index, int16_t noSelect, const Vec3& offset) {

@@ -8,8 +8,12 @@
 inline constexpr const char* MaxPolysMessage =
     "The maximum number of polygons is reached. You are not able to add any more.";
 
+// The menu refresh that AddPoly calls; the workspace sets it when the program starts. Without one
+// AddPoly refreshes nothing.
+void SetMenuRefreshHook(void (*refresh)());
+
 // Appends the polygon A B C D (selected unless noSelect), or, with a full table, drops it and
-// tells the user once until MaxPolysWarned is cleared. Always calls UpdateMenus.
+// tells the user once until MaxPolysWarned is cleared. Always refreshes the menus.
 void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, bool noSelect,
              int32_t visibility);
 // Appends a copy of the polygon moved by the offset; selected when noSelect is 0. With a full

@@ -1,6 +1,6 @@
 #pragma once
 // The hourglass pointer on the main window for the lifetime of the object.
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 class BusyPointer {
 public:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 #include "workspace/Workspace.h"
 
 const char* const ZantorInfoText =

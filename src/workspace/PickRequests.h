@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/Records.h"
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 // The action codes.
 namespace PickActions {

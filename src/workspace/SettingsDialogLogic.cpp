@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 

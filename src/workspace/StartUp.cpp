@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/DeviceSetup.h"
+#include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "workspace/EditModes.h"
 #include "workspace/MenuRules.h"
@@ -13,6 +14,7 @@ int16_t MeanTwipsPerPixel(float twipsPerPixelX, float twipsPerPixelY) {
 }
 
 void StartUpDefaults(float twipsPerPixelX, float twipsPerPixelY) {
+    SetMenuRefreshHook(&UpdateMenus);
     Settings& set = Workspace().settings;
     set.MoveDiff = 0.25f;
     set.RotateDiff = 5;

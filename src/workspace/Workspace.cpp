@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "scene/PolyOps.h"
+#include "workspace/MenuRules.h"
+
 namespace {
 std::unique_ptr<WorkspaceState>& Instance() {
     static std::unique_ptr<WorkspaceState> state = std::make_unique<WorkspaceState>();
@@ -11,4 +14,7 @@ std::unique_ptr<WorkspaceState>& Instance() {
 
 WorkspaceState& Workspace() { return *Instance(); }
 
-void ResetWorkspace() { Instance() = std::make_unique<WorkspaceState>(); }
+void ResetWorkspace() {
+    Instance() = std::make_unique<WorkspaceState>();
+    SetMenuRefreshHook(&UpdateMenus);
+}

@@ -9,7 +9,7 @@
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"

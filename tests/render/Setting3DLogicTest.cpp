@@ -6,7 +6,7 @@
 #include "render/Preview.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/Workspace.h"

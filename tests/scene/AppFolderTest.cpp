@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 class AppFolderTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 TEST(NotationWriterTest, WritesOneValuePerLineWithCrLf) {

@@ -4,7 +4,6 @@
 
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
-#include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
 
 namespace {
@@ -15,6 +14,9 @@ SceneState& FreshScene() {
     return Scene();
 }
 
+int menuRefreshes = 0;
+void CountMenuRefresh() { ++menuRefreshes; }
+
 class PolyOpsTest : public ::testing::Test {
 protected:
     // A unit square in the z = 0 plane, shifted by x.
@@ -22,8 +24,13 @@ protected:
         AddPoly({x, 0, 0}, {x, 1, 0}, {x + 1, 1, 0}, {x + 1, 0, 0}, noSelect, visibility);
     }
 
+    void SetUp() override {
+        menuRefreshes = 0;
+        SetMenuRefreshHook(&CountMenuRefresh);
+    }
+    void TearDown() override { SetMenuRefreshHook(nullptr); }
+
     SceneState& s = FreshScene();
-    RecordingViewHost host;
 };
 
 TEST_F(PolyOpsTest, AddPolyStoresTheTwoTrianglesSelectsAndMarksChanged) {
@@ -56,8 +63,7 @@ TEST_F(PolyOpsTest, AddPolyStoresTheTwoTrianglesSelectsAndMarksChanged) {
     EXPECT_FALSE(s.Saved);
     EXPECT_FALSE(s.PivotValid);
     EXPECT_FALSE(s.SelCenterValid);
-    EXPECT_EQ(1, host.menuUpdates);
-    EXPECT_EQ(0, host.redraws);
+    EXPECT_EQ(1, menuRefreshes);
 }
 
 TEST_F(PolyOpsTest, AddPolyWithNoSelectLeavesTheSelectionAlone) {
@@ -79,7 +85,7 @@ TEST_F(PolyOpsTest, FullTableDropsPolygonsAndWarnsOnceUntilTheFlagIsCleared) {
     EXPECT_EQ(MaxPolys, s.NumPolys);
     EXPECT_TRUE(s.MaxPolysWarned);
     EXPECT_TRUE(s.Saved);
-    EXPECT_EQ(3, host.menuUpdates);  // also for the dropped ones
+    EXPECT_EQ(3, menuRefreshes);  // also for the dropped ones
 
     s.MaxPolysWarned = false;  // the object build clears it
     prompts.ExpectMessage(

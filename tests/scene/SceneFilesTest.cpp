@@ -10,7 +10,7 @@
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
 
 namespace {

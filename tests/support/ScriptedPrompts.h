@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 struct ShownBox {
     enum class Kind { Message, Input, FileDialog } kind = Kind::Message;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "render/DeviceSetup.h"
-#include "scene/FileCommands.h"
+#include "workspace/FileCommands.h"
 #include "workspace/EditModes.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/Views.h"

@@ -2,7 +2,7 @@
 // The real message, input and file boxes and the hourglass pointer.
 #include <QStringList>
 
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 class QtPrompts : public Prompts {
 public:

@@ -24,7 +24,7 @@
 #include "render/gl/GlDevice.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/PreviewFixtureScene.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/Views.h"

@@ -17,7 +17,7 @@
 #include "MainFormFixture.h"
 #include "render/DeviceSetup.h"
 #include "scene/AppFolder.h"
-#include "scene/FileCommands.h"
+#include "workspace/FileCommands.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/MenuRules.h"
 #include "workspace/forms/FormUnits.h"

@@ -1,11 +1,11 @@
-#include "scene/FileCommands.h"
+#include "workspace/FileCommands.h"
 
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 #include "workspace/Views.h"
 
 namespace {

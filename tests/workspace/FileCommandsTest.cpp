@@ -1,4 +1,4 @@
-#include "scene/FileCommands.h"
+#include "workspace/FileCommands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
-#include "scene/TempFolder.h"
+#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"

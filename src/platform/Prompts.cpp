@@ -1,4 +1,4 @@
-#include "workspace/Prompts.h"
+#include "platform/Prompts.h"
 
 #include <cassert>
 

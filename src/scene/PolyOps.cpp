@@ -2,12 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/Prompts.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
-#include "platform/Prompts.h"
 
 namespace {
 void (*menuRefresh)() = nullptr;
+int openBatches = 0;
+bool refreshOwed = false;
+
+void RefreshMenus() {
+    refreshOwed = false;
+    if (menuRefresh) menuRefresh();
+}
+
+void RefreshMenusOrOwe() {
+    if (openBatches > 0) {
+        refreshOwed = true;
+    } else {
+        RefreshMenus();
+    }
+}
 
 Vertex MakeVertex(const Vec3& p) {
     Vertex v;
@@ -36,6 +51,12 @@ const Vertex& CornerVertex(int16_t index, int16_t corner) {
 
 void SetMenuRefreshHook(void (*refresh)()) { menuRefresh = refresh; }
 
+MenuRefreshBatch::MenuRefreshBatch() { ++openBatches; }
+
+MenuRefreshBatch::~MenuRefreshBatch() {
+    if (--openBatches == 0 && refreshOwed) RefreshMenus();
+}
+
 void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, bool noSelect,
              int32_t visibility) {
     Poly poly;
@@ -55,10 +76,11 @@ void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, boo
         s.Saved = false;
         s.PivotValid = false;
     } else if (!s.MaxPolysWarned) {
+        if (refreshOwed) RefreshMenus();  // the box shows the menus as the table now is
         ThePrompts().Message(MaxPolysMessage, MsgStyle::InfoOk);
         s.MaxPolysWarned = true;
     }
-    if (menuRefresh) menuRefresh();
+    RefreshMenusOrOwe();
 }
 
 bool DuplicatePoly(int16_t index, int16_t noSelect, const Vec3& offset) {

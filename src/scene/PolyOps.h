@@ -12,8 +12,19 @@ inline constexpr const char* MaxPolysMessage =
 // AddPoly refreshes nothing.
 void SetMenuRefreshHook(void (*refresh)());
 
+// While one lives, AddPoly leaves the menus alone, so a generator appending many polygons
+// refreshes them once: when the outermost batch ends, or before AddPoly shows its message.
+class MenuRefreshBatch {
+public:
+    MenuRefreshBatch();
+    ~MenuRefreshBatch();
+    MenuRefreshBatch(const MenuRefreshBatch&) = delete;
+    MenuRefreshBatch& operator=(const MenuRefreshBatch&) = delete;
+};
+
 // Appends the polygon A B C D (selected unless noSelect), or, with a full table, drops it and
-// tells the user once until MaxPolysWarned is cleared. Always refreshes the menus.
+// tells the user once until MaxPolysWarned is cleared. Always refreshes the menus (at once, or
+// at the end of the batch it runs in).
 void AddPoly(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, bool noSelect,
              int32_t visibility);
 // Appends a copy of the polygon moved by the offset; selected when noSelect is 0. With a full

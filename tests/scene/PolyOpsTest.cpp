@@ -66,6 +66,31 @@ TEST_F(PolyOpsTest, AddPolyStoresTheTwoTrianglesSelectsAndMarksChanged) {
     EXPECT_EQ(1, menuRefreshes);
 }
 
+TEST_F(PolyOpsTest, ABatchRefreshesTheMenusOnceAtItsEndAndBeforeTheFullTableMessage) {
+    {
+        MenuRefreshBatch outer;
+        {
+            MenuRefreshBatch inner;
+            AddSquare(0);
+            AddSquare(1);
+        }
+        EXPECT_EQ(0, menuRefreshes);  // the outer batch still runs
+    }
+    EXPECT_EQ(1, menuRefreshes);
+
+    ScriptedPrompts prompts;
+    s.NumPolys = MaxPolys - 1;
+    {
+        MenuRefreshBatch batch;
+        AddSquare(2);
+        prompts.ExpectMessage(MaxPolysMessage, MsgStyle::InfoOk);
+        AddSquare(3);
+        EXPECT_EQ(2, menuRefreshes);  // refreshed before the box
+        AddSquare(4);
+    }
+    EXPECT_EQ(3, menuRefreshes);
+}
+
 TEST_F(PolyOpsTest, AddPolyWithNoSelectLeavesTheSelectionAlone) {
     AddSquare(0, true);
     EXPECT_EQ(0, s.Polys[0].Sel);

@@ -217,6 +217,10 @@ void MainForm::BuildControls() {
     anzeige_ = new ViewBox(client);
     anzeige_->setObjectName("Anzeige");
     anzeige_->setGeometry(TwipRect(AnzeigeLeft, AnzeigeTop, 12015, 6615));
+    // The keys (Ctrl for Ctrl-click, Enter, Esc, the keypad's plus and minus) belong to the view,
+    // so a click on a camera button or an edit-mode control must not take the keyboard from it.
+    for (const auto& [name, control] : controls_) control->setFocusPolicy(Qt::NoFocus);
+    anzeige_->setFocus();
 }
 
 void MainForm::ConnectMenus() {

@@ -171,6 +171,40 @@ TEST_F(EndOfRequestFlowTest, EscLeavesNoPickedCorner) {
     ExpectNothingLeftPicked();
 }
 
+// The controls above the view are clicked with the mouse; the keys then still reach the view.
+TEST_F(ViewEventsFlowTest, TheKeyboardStaysWithTheViewAfterAControlIsClicked) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto mouseClick = [](QWidget* control) {
+        const QPointF at = QRectF(control->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(control, &event);
+        }
+        if (auto* list = qobject_cast<QComboBox*>(control)) list->hidePopup();
+    };
+    auto keyboard = [](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        if (QWidget* focused = QApplication::focusWidget())
+            QApplication::sendEvent(focused, &event);
+    };
+    for (const char* name :
+         {"MoveButt0", "RotateButt0", "PosReset", "RotReset", "Wahlmodus", "NearMoveCheck"}) {
+        Click(Centre(0));
+        mouseClick(Find(name));
+        EXPECT_EQ(QApplication::focusWidget(), view) << name;
+        keyboard(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        Click(Centre(1));
+        keyboard(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(2, Scene().NumSelPolys) << name << ": Ctrl-click keeps the selection";
+        const int16_t scale = Workspace().settings.PixPerMeter;
+        keyboard(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_GT(Workspace().settings.PixPerMeter, scale) << name << ": keypad plus zooms";
+    }
+}
+
 TEST_F(ViewEventsFlowTest, EscCancelsARequestStartedFromTheMenu) {
     SelectPoly(0);
     UpdateMenus();

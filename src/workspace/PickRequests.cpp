@@ -122,11 +122,16 @@ void CompletePick() {
     if (slot.endsRequest) EndPickRequest();
 }
 
+// The picked corners are gone, so nothing may stay selected through them: a corner edit mode
+// left behind, or a near-point list built from them, would let the next Position step move
+// vertices that nothing shows as picked.
 void EndPickRequest() {
     SceneState& s = Scene();
     s.EditMode = 1;
     s.PickAction = 0;
     s.NumPicked = 0;
+    if (s.SelKind == 2 || s.SelKind == 3) s.SelKind = 0;
+    s.NumNearPoints = 0;
     UpdateMenus();
     RedrawView();
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/Records.h"
 #include "platform/Prompts.h"
+#include "scene/Records.h"
 
 // The action codes.
 namespace PickActions {
@@ -45,7 +45,8 @@ void StartPickRequest(int32_t action, int16_t needed, const std::string& message
 // unless the action hands on to a dialog or to the next request.
 void CompletePick();
 
-// Back to "Edit polygons" with no request and no picked corners; refreshes menus and view.
+// Back to "Edit polygons" with no request and no picked corners (nor a corner selection or a
+// near-point list built from them); refreshes menus and view.
 void EndPickRequest();
 
 // Which polygons the next click may take a corner from: 1 selected, 0 not selected.

@@ -160,12 +160,9 @@ void ViewKeyDown(int keyCode) {
             Workspace().CtrlHeld = true;
             break;
         case ViewKeys::Esc:
-            ClearSelectionAndPicks();
-            s.EditMode = 1;
+            DeselectAll();
             s.SelKind = 0;
-            s.PickAction = 0;
-            UpdateMenus();
-            RedrawView();
+            EndPickRequest();
             break;
         case ViewKeys::KeypadPlus:
             Zoom(true);

@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include "render/Setting3DLogic.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -51,6 +52,7 @@ Setting3DForm::Setting3DForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     connect(AddButton(this, "Cancel", "Cancel", TwipRect(2520, 1680, 1575, 375)),
             &QPushButton::clicked, this, &Setting3DForm::CancelClicked);
     Load();
+    FitCaptionsToText(*this);
 }
 
 void Setting3DForm::Load() {

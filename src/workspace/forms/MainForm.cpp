@@ -1,6 +1,5 @@
 #include "workspace/forms/MainForm.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -12,11 +11,12 @@
 #include <QPushButton>
 
 #include "render/DeviceSetup.h"
-#include "workspace/FileCommands.h"
 #include "workspace/EditModes.h"
+#include "workspace/FileCommands.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainFormViewCommands.h"
 #include "workspace/forms/SettingForm.h"
@@ -103,14 +103,6 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, float left
     label->setGeometry(TwipRect(left, top, width, 255));
     return label;
 }
-
-// A caption wider than its design width in this font may reach into the free space before the
-// value column rather than be cut off.
-void FitCaption(QLabel* label) {
-    const int room = TwipsToPixels(10320) - label->x();
-    const int wanted = std::min(room, label->sizeHint().width());
-    if (wanted > label->width()) label->resize(wanted, label->height());
-}
 }  // namespace
 
 MainForm::MainForm() {
@@ -124,6 +116,7 @@ MainForm::MainForm() {
 
     BuildMenus();
     BuildControls();
+    FitCaptionsToText(*this);
     settingForm_ = new SettingForm(this);
     ConnectMenus();
     ConnectViewCommands(*this);
@@ -205,10 +198,9 @@ void MainForm::BuildEditModeFrame(QWidget* parent) {
 }
 
 void MainForm::BuildCounters(QWidget* parent) {
-    FitCaption(AddLabel(parent, "Label1", "Number of polygons:", 7440, 540, 2535));
-    FitCaption(AddLabel(parent, "Label2", "Number of selected polygons:", 7440, 900, 2535));
-    FitCaption(
-        AddLabel(parent, "Label4", "Number of directional light sources:", 7440, 1260, 2535));
+    AddLabel(parent, "Label1", "Number of polygons:", 7440, 540, 2535);
+    AddLabel(parent, "Label2", "Number of selected polygons:", 7440, 900, 2535);
+    AddLabel(parent, "Label4", "Number of directional light sources:", 7440, 1260, 2535);
     polyCount_ = AddLabel(parent, "PolyCount", "0", 10320, 540, 855);
     selPolyCount_ = AddLabel(parent, "SelPolyCount", "0", 10320, 900, 855);
     lightCount_ = AddLabel(parent, "LightCount", "0", 10320, 1260, 855);
@@ -225,6 +217,10 @@ void MainForm::BuildControls() {
     anzeige_ = new ViewBox(client);
     anzeige_->setObjectName("Anzeige");
     anzeige_->setGeometry(TwipRect(AnzeigeLeft, AnzeigeTop, 12015, 6615));
+    // The keys (Ctrl for Ctrl-click, Enter, Esc, the keypad's plus and minus) belong to the view,
+    // so a click on a camera button or an edit-mode control must not take the keyboard from it.
+    for (const auto& [name, control] : controls_) control->setFocusPolicy(Qt::NoFocus);
+    anzeige_->setFocus();
 }
 
 void MainForm::ConnectMenus() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/QtPrompts.h"
@@ -45,6 +46,7 @@ SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     auto* cancel =
         AddButton(this, "Cancel", "Cancel", TwipRect(3900, 5460, ButtonWidth, ButtonHeight));
     connect(cancel, &QPushButton::clicked, this, &SettingForm::CancelClicked);
+    FitCaptionsToText(*this);
 }
 
 void SettingForm::AddFrame(const char* caption, float top, float height,

@@ -77,7 +77,7 @@ TEST_F(MainFormTest, ControlsSitAtTheirTwipPositions) {
         EXPECT_EQ(w->pos(), design.topLeft()) << c.name;
         EXPECT_EQ(w->height(), design.height()) << c.name;
         if (QString(c.name).startsWith("Label")) {
-            // a caption may grow to its text, up to the value column
+            // a caption grows to its text; in the forms' own font it ends before the values
             EXPECT_GE(w->width(), design.width()) << c.name;
             EXPECT_LE(w->x() + w->width(), TwipsToPixels(10320)) << c.name;
         } else {

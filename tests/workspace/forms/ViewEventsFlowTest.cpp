@@ -129,6 +129,82 @@ TEST_F(ViewEventsFlowTest, GetLengthRequestThroughMenuClicksAndEnter) {
     EXPECT_TRUE(Find<QComboBox>("Wahlmodus")->isEnabled());
 }
 
+// "Edit points": a corner of polygon 1 picked, stepped down and up again (so the near-point list
+// is built and the corner is back at (1, 0, 0)), then "Get length" started with it.
+class EndOfRequestFlowTest : public ViewEventsFlowTest {
+protected:
+    void SetUp() override {
+        ViewEventsFlowTest::SetUp();
+        auto* list = Find<QComboBox>("Wahlmodus");
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        Click(Corner(1, 0));
+        Find<QAbstractButton>("MoveButt3")->click();
+        Find<QAbstractButton>("MoveButt2")->click();
+        ASSERT_GT(Scene().NumNearPoints, 0);
+        prompts.ExpectMessage("Please select two points to get their distance.", MsgStyle::Ok);
+        Trigger("EditGetLen");
+        ASSERT_EQ(1, Scene().NumPicked);
+    }
+
+    // After the request the Position button moves the camera, not the corner that was picked.
+    void ExpectNothingLeftPicked() {
+        EXPECT_EQ(0, Scene().SelKind);
+        EXPECT_EQ(0, Scene().NumNearPoints);
+        EXPECT_TRUE(Find<QAbstractButton>("RotateButt0")->isEnabled());
+        Find<QAbstractButton>("MoveButt2")->click();
+        EXPECT_EQ(MakeVec(1, 0, 0), VertexPos(Scene().Polys[1].Tri[0][0]));
+        EXPECT_EQ(MakeVec(0, 2.25f, -5), Scene().CamPos);
+    }
+};
+
+TEST_F(EndOfRequestFlowTest, ACompletedRequestLeavesNoPickedCorner) {
+    prompts.ExpectMessage("The distance between the two points is 2 meters.", MsgStyle::InfoOk);
+    Click(Corner(0, 0));  // (-1, 0, 0)
+    ASSERT_EQ(0, Scene().PickAction);
+    ExpectNothingLeftPicked();
+}
+
+TEST_F(EndOfRequestFlowTest, EscLeavesNoPickedCorner) {
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(0, Scene().PickAction);
+    ExpectNothingLeftPicked();
+}
+
+// The controls above the view are clicked with the mouse; the keys then still reach the view.
+TEST_F(ViewEventsFlowTest, TheKeyboardStaysWithTheViewAfterAControlIsClicked) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto mouseClick = [](QWidget* control) {
+        const QPointF at = QRectF(control->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(control, &event);
+        }
+        if (auto* list = qobject_cast<QComboBox*>(control)) list->hidePopup();
+    };
+    auto keyboard = [](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        if (QWidget* focused = QApplication::focusWidget())
+            QApplication::sendEvent(focused, &event);
+    };
+    for (const char* name :
+         {"MoveButt0", "RotateButt0", "PosReset", "RotReset", "Wahlmodus", "NearMoveCheck"}) {
+        Click(Centre(0));
+        mouseClick(Find(name));
+        EXPECT_EQ(QApplication::focusWidget(), view) << name;
+        keyboard(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        Click(Centre(1));
+        keyboard(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(2, Scene().NumSelPolys) << name << ": Ctrl-click keeps the selection";
+        const int16_t scale = Workspace().settings.PixPerMeter;
+        keyboard(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_GT(Workspace().settings.PixPerMeter, scale) << name << ": keypad plus zooms";
+    }
+}
+
 TEST_F(ViewEventsFlowTest, EscCancelsARequestStartedFromTheMenu) {
     SelectPoly(0);
     UpdateMenus();

@@ -62,7 +62,7 @@ TEST_F(ObjectBuildTest, ReadsTheRowsInUseByTheUsersLocale) {
         {"abc", SizeRows::Height, false, 0},
         {"inf", SizeRows::Length, false, 0},
         {"nan", SizeRows::Radius, false, 0},
-        {"1e39", SizeRows::Width, false, 0},  // beyond single range
+        {"1e39", SizeRows::Width, false, 0},       // beyond single range
         {"2.5", SizeRows::PolysInWidth, true, 2},  // halves to even
         {"3.5", SizeRows::PolysInLength, true, 4},
         {"32767", SizeRows::PolysInWidth, true, 32767},
@@ -109,9 +109,9 @@ TEST_F(ObjectBuildTest, RowsInUseByObjectAndByRequest) {
 
 TEST_F(ObjectBuildTest, SinglePolygonBySizeLiesAtTheBeginHeight) {
     Scene().SelKind = 0;
-    ASSERT_TRUE(BuildObject(0, RowsForObject(0),
-                            Texts({{SizeRows::Width, "2"}, {SizeRows::Length, "3"},
-                                   {SizeRows::BeginHeight, "1"}})));
+    ASSERT_TRUE(BuildObject(
+        0, RowsForObject(0),
+        Texts({{SizeRows::Width, "2"}, {SizeRows::Length, "3"}, {SizeRows::BeginHeight, "1"}})));
     ASSERT_EQ(1, Scene().NumPolys);
     EXPECT_EQ(MakeVec(0, 1, 3), Corner(0, 0));
     EXPECT_EQ(MakeVec(2, 1, 3), Corner(0, 1));
@@ -253,6 +253,51 @@ TEST_F(ObjectBuildTest, ByClickBuildUsesTheCornersHandedOverAtCompletion) {
     EXPECT_EQ(1, Scene().EditMode);
     EXPECT_EQ(0, Scene().PickAction);
     EXPECT_EQ(0, Scene().NumPicked);
+}
+
+TEST_F(ObjectBuildTest, CurvaturePyramidAndCylinderBuildOnTheirCorners) {
+    AddSquares(5);
+    // The curvature on the base (0,0,0) (1,0,0) (1,0,1) (0,0,1): that corner order turns the
+    // base's normal down, so Yes arches it downwards.
+    prompts.ExpectMessage(PickCountMessage(4), MsgStyle::InfoOk);
+    StartAddObject(10);
+    Scene().PickedPoints[0] = {0, 0, 0};
+    Scene().PickedPoints[1] = {1, 0, 0};
+    Scene().PickedPoints[2] = {1, 0, 1};
+    Scene().PickedPoints[3] = {0, 0, 1};
+    Scene().NumPicked = 4;
+    CompletePick();
+    prompts.ExpectMessage(CurvatureQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
+    ASSERT_TRUE(BuildObject(10, RowsForPickAction(3),
+                            Texts({{SizeRows::Height, "1"},
+                                   {SizeRows::PolysInWidth, "4"},
+                                   {SizeRows::PolysInLength, "1"}})));
+    ASSERT_EQ(9, Scene().NumPolys);
+    EXPECT_VEC_NEAR(MakeVec(0.5f, -1, 0), Corner(6, 1), 1e-6);
+
+    prompts.ExpectMessage(PickCountMessage(5), MsgStyle::InfoOk);
+    prompts.ExpectMessage(
+        "Please select five points. The first four are for the base and the last is the top of "
+        "the pyramid.",
+        MsgStyle::InfoOk);
+    StartAddObject(12);
+    Pick({0, 1, 2, 3, 4});
+    ASSERT_TRUE(BuildObject(12, RowsForPickAction(5), Counts("1", "1")));
+    ASSERT_EQ(14, Scene().NumPolys);
+    EXPECT_EQ(MakeVec(4, 0, 0), Corner(10, 2));  // the first side ends at the top, point 5
+
+    prompts.ExpectMessage(PickCountMessage(2), MsgStyle::InfoOk);
+    prompts.ExpectMessage(
+        "Please select two points to define the coordinates of the corners left, lower and "
+        "right, upper.",
+        MsgStyle::InfoOk);
+    StartAddObject(13);
+    Pick({0, 2});
+    prompts.ExpectMessage(CylinderCountMessage, MsgStyle::InfoOk);
+    EXPECT_FALSE(BuildObject(13, RowsForPickAction(6), Counts("4", "1")));
+    ASSERT_TRUE(BuildObject(13, RowsForPickAction(6), Counts("6", "1")));
+    ASSERT_EQ(20, Scene().NumPolys);
+    EXPECT_VEC_NEAR(MakeVec(2, 0, 0), Corner(14, 0), 1e-6);  // radius 1 about x = 1
 }
 
 TEST_F(ObjectBuildTest, SizeDialogBeforeTheCornersAreClickedBuildsNothing) {

@@ -4,6 +4,7 @@
 
 #include "modelling/ObjectBuild.h"
 #include "modelling/forms/AddPolyForm.h"
+#include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/EditPosForm.h"
 #include "workspace/forms/MainForm.h"
 
@@ -27,5 +28,6 @@ void ConnectObjectsToMainForm(MainForm& form) {
                      &AddPolyForm::Open);
     QObject::connect(chooser, &AddPolyForm::sizeDialogRequested, sizes, &EditPosForm::Open);
     QObject::connect(sizes, &EditPosForm::cancelled, chooser, &AddPolyForm::Open);
+    QObject::connect(chooser, &AddPolyForm::directCreatorRequested, &form, &ShowDirectCreator);
     InstallObjectPickActions(&ShowSizeDialog);
 }

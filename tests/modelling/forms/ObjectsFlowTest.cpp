@@ -14,6 +14,8 @@
 #include "modelling/CurvedGenerators.h"
 #include "modelling/ObjectBuild.h"
 #include "modelling/forms/AddPolyForm.h"
+#include "modelling/forms/DirectCrForm.h"
+#include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/EditPosForm.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "scene/PolyOps.h"
@@ -182,7 +184,7 @@ TEST_F(ObjectsFlowTest, TheAddObjectDialogsRules) {
     EXPECT_TRUE(Option(0)->isChecked());  // back to the first option after a by-click use
 }
 
-TEST_F(ObjectsFlowTest, DirectCreatorButtonHidesTheDialogAndAsksForTheCreator) {
+TEST_F(ObjectsFlowTest, DirectCreatorButtonHidesTheDialogAndShowsTheCreator) {
     int asked = 0;
     QObject::connect(chooser, &AddPolyForm::directCreatorRequested, [&asked] { ++asked; });
     OpenAddObject();
@@ -190,6 +192,9 @@ TEST_F(ObjectsFlowTest, DirectCreatorButtonHidesTheDialogAndAsksForTheCreator) {
     EXPECT_FALSE(chooser->isVisible());
     EXPECT_EQ(1, asked);
     EXPECT_FALSE(sizes->isVisible());
+    ASSERT_NE(nullptr, TheDirectCreator());
+    EXPECT_TRUE(TheDirectCreator()->isVisible());
+    EXPECT_EQ(form.get(), TheDirectCreator()->parentWidget());
 }
 
 TEST_F(ObjectsFlowTest, SizeDialogKeepsTheTextsOnBadInputAndCancelGoesBack) {

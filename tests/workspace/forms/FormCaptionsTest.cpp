@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "modelling/forms/DirectCreatorWindow.h"
+#include "modelling/forms/ObjectsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/Setting3DLogic.h"
@@ -48,6 +50,8 @@ protected:
         StartUpDefaults(15, 15);
         form = std::make_unique<MainForm>();
         ConnectRenderToMainForm(*form);
+        ConnectObjectsToMainForm(*form);
+        ShowDirectCreator();
         StartUpEditControls();
     }
     void TearDown() override {
@@ -62,9 +66,7 @@ protected:
 
 // A new form of the program is covered by adding its name here.
 const char* const Forms[] = {
-    "MainForm",
-    "SettingForm",
-    "Setting3DForm",
+    "MainForm", "SettingForm", "Setting3DForm", "AddPolyForm", "EditPosForm", "DirectCr",
 };
 
 TEST_F(FormCaptionsTest, EveryFormShowsItsCaptionsWhole) {

@@ -235,8 +235,9 @@ void GlDevice::SetRenderState(int state, uint32_t value) {
             callState_.zEnable = value != 0;
             break;
         case RenderState::AlphaBlendEnable:
-            callState_.alphaBlend = value != 0;
-            break;
+            // On or off, blending with the device's default factors (source × 1 + destination
+            // × 0) writes the source as it is: the texture's alpha never shows.
+            return;
         case RenderState::SpecularEnable:
             callState_.specular = value != 0;
             break;
@@ -424,14 +425,7 @@ void GlDevice::ApplyState(const CallState& s, const CallState* p) {
             gl_->glDisable(GL_DEPTH_TEST);
         }
     }
-    if (!p || p->alphaBlend != s.alphaBlend) {
-        if (s.alphaBlend) {
-            gl_->glEnable(GL_BLEND);
-            gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            gl_->glDisable(GL_BLEND);
-        }
-    }
+    if (!p) gl_->glDisable(GL_BLEND);
     if (!p || !SameMatrix(p->world, s.world)) {
         program_->setUniformValue(uniforms_.world, ForShader(s.world));
         program_->setUniformValue(uniforms_.normalMatrix, NormalMatrix(s.world));

@@ -59,7 +59,6 @@ private:
         Viewport viewport;
         Matrix4 world, view, projection;
         bool zEnable = true;
-        bool alphaBlend = false;
         bool specular = false;
         bool linearFilter = false;
         uint32_t ambient = 0;

@@ -273,6 +273,13 @@ void SoftwareDevice::SetTexture(const DeviceTexture* texture) {
         converted_[texture->serial] = texture->image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Recorded draws point into the texture's picture: they are drawn before it goes.
+void SoftwareDevice::ReleaseTexture(const DeviceTexture& texture) {
+    Flush();
+    converted_.erase(texture.serial);
+    if (texture_ == &texture) texture_ = nullptr;
+}
+
 void SoftwareDevice::Clear(uint32_t color, float z) {
     Flush();
     std::fill(color_.begin(), color_.end(), color | 0xFF000000u);

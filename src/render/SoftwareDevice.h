@@ -31,6 +31,7 @@ public:
     void LightEnable(int index, bool on) override;
     void SetMaterial(const Material& material) override { material_ = material; }
     void SetTexture(const DeviceTexture* texture) override;
+    void ReleaseTexture(const DeviceTexture& texture) override;
     void Clear(uint32_t color, float z) override;
     void BeginScene() override {}
     void EndScene() override { Flush(); }

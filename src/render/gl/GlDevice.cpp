@@ -301,6 +301,13 @@ void GlDevice::SetTexture(const DeviceTexture* texture) {
     std::copy_n(colorKey, 4, vertexState_.colorKey);
 }
 
+void GlDevice::ReleaseTexture(const DeviceTexture& texture) {
+    Flush();  // queued triangles may still read its page
+    if (!gl_ || !MakeCurrent()) return;
+    textures_.Forget(texture.serial);
+    if (textureSerial_ == texture.serial) SetTexture(nullptr);
+}
+
 void GlDevice::Clear(uint32_t color, float z) {
     Flush();
     if (!target_ || !MakeCurrent()) return;

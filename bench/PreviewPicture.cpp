@@ -1,7 +1,7 @@
 // Makes the picture of the rendered preview for the README: the main window showing the small
 // scene of tests/support/PreviewFixtureScene.h (a textured floor, a box with two materials, a
-// fence whose texture has a transparency colour, a point and a spot light) drawn by the 3D device
-// of the platform.
+// fence whose texture has a transparency colour, a brick wall lit mostly by the indirect light,
+// a point, a spot and a directional light) drawn by the 3D device of the platform.
 // Usage: PreviewPicture <output png>; run it under a (virtual) display with OpenGL.
 #include <QApplication>
 #include <QPixmap>
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     AddPreviewFixtureScene();
+    TypePreviewFixtureIndirectLight();
     ViewDGClick();  // the wireframe first, as a user would have it, which counts the scene
     ViewPreviewClick();
     Scene().CamRot = {0, -0.5f, 0};  // the camera turned down a little, as its buttons do

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Makes every picture and figure in docs/ from the current code: installs what is missing, builds
-# the picture programs, then runs each under a virtual display with the forms' font.
+# Makes every picture and figure in docs/ from the current code: installs what is missing,
+# builds the programs that draw them and runs each under a virtual X server (with OpenGL and the
+# forms' font). One line a picture program; add yours to the list.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/test"
 docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target FormPictures DirectCreatorPicture ModellingPictures
+cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
+  ModellingPictures DirectCreatorPicture
 mkdir -p "$docs"
 
-shot() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
+shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
 
+# docs/views-polygon-model.png, docs/views-edit-model.png
+shot "$build/bench/ViewPictures" "$root/tests/fixtures/views" "$docs"
+# docs/mainform.png, docs/settingform.png, docs/setting3dform.png
 shot "$build/bench/FormPictures" "$root/tests/fixtures/views" "$docs"
+# docs/preview-editor.png
+shot "$build/bench/PreviewPicture" "$docs/preview-editor.png"
+# docs/preview-opengl.png, docs/preview-software.png, docs/preview-differences.txt
+NORRIK_PREVIEW_PICTURES="$docs" shot "$build/tests/render_gl_tests" \
+  --gtest_filter='DeviceKindsAgreeTest.*'
+# docs/objects-*.png: each standard object in the edit model, the add-object and size dialogs
 shot "$build/bench/ModellingPictures" "$docs"
+# docs/direct-creator.png
 shot "$build/bench/DirectCreatorPicture" "$docs"

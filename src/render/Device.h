@@ -66,6 +66,9 @@ public:
     // Null for no texture (the polygon is drawn lit but untextured). The texture must stay alive
     // until EndScene.
     virtual void SetTexture(const DeviceTexture* texture) = 0;
+    // The texture is going away: the device gives back whatever it keeps for it (a copy in
+    // video memory, a converted picture). Drawing queued with it is finished first.
+    virtual void ReleaseTexture(const DeviceTexture& texture) = 0;
     virtual void Clear(uint32_t color, float z) = 0;
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;

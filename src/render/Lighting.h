@@ -27,13 +27,12 @@
 //   specular.rgb = clamp(Σspecular, 0, 1)             (all zero when specular is switched off)
 //
 // Per pixel (both kinds), with the two colours interpolated perspective-correct:
-//   textured:    rgb = texel.rgb · diffuse.rgb + specular.rgb,  alpha = texel.a
-//   untextured:  rgb = diffuse.rgb + specular.rgb,              alpha = 1
-//   rgb clamped to 0..1; with alpha blending on: out = alpha·rgb + (1 − alpha)·target.
-// The alpha is that of the texture stage (the texel's), as the fixed-function default takes it,
-// not the material's: the material dialog's "transparency" 0 gives diffuse alpha 0, and such a
-// material must not make the polygons vanish. Bitmaps are opaque, so blending only matters for
-// bitmaps with an alpha channel.
+//   textured:    rgb = texel.rgb · diffuse.rgb + specular.rgb
+//   untextured:  rgb = diffuse.rgb + specular.rgb
+//   rgb clamped to 0..1. The colour key is the only transparency: alpha blending is switched on
+// with the device's default factors (source × 1 + destination × 0), so neither the texel's alpha
+// nor the material's makes a polygon see-through. Bitmaps with an alpha channel often carry
+// alpha bytes of 0 that their tools never meant as transparency.
 #include <vector>
 
 #include "scene/Records.h"

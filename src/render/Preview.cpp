@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/DxMatrices.h"
 #include "scene/AppFolder.h"
@@ -11,7 +12,6 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
-#include "platform/Prompts.h"
 #include "workspace/ViewHost.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
@@ -209,7 +209,8 @@ void ViewPreviewClick() {
 
 void PreparePreview() {
     BuildVertexList();
-    Preview().TexSurfs.clear();
+    // The textures of the last preparation go, and the device's copies of them with them.
+    for (int16_t n = Preview().NumTexSurfs(); n > 0; --n) RemoveTexture(0);
     const SceneState& s = Scene();
     if (!s.TexFilePath.empty()) LoadTextureLibrary(s.TexFilePath);
     if (!s.MatFilePath.empty()) LoadMaterialLibrary(s.MatFilePath);
@@ -235,6 +236,7 @@ bool LoadTexture(const std::string& Path, uint32_t Key) {
 void RemoveTexture(int16_t Index) {
     std::vector<std::unique_ptr<DeviceTexture>>& surfaces = Preview().TexSurfs;
     if (Index < 0 || static_cast<size_t>(Index) >= surfaces.size()) return;
+    if (Device* device = TheDevice()) device->ReleaseTexture(*surfaces[Index]);
     surfaces.erase(surfaces.begin() + Index);
 }
 

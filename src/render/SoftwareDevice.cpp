@@ -139,9 +139,9 @@ uint32_t ToByte(float v) {
 }
 
 // The pixel's colour from the texel and the two interpolated colours (see render/Lighting.h).
-uint32_t ShadePixel(const SoftwareDevice::DrawState& s, const float* attr, uint32_t dest) {
+// The texel's alpha plays no part: blending runs with the factors source × 1 + destination × 0.
+uint32_t ShadePixel(const SoftwareDevice::DrawState& s, const float* attr) {
     float r = attr[2], g = attr[3], b = attr[4];
-    float alpha = 1;
     if (s.textured) {
         uint32_t texel = s.linear ? SampleLinear(s.texture, attr[0], attr[1])
                                   : SampleNearest(s.texture, attr[0], attr[1]);
@@ -149,16 +149,8 @@ uint32_t ShadePixel(const SoftwareDevice::DrawState& s, const float* attr, uint3
         r *= ((texel >> 16) & 0xFF) * k;
         g *= ((texel >> 8) & 0xFF) * k;
         b *= (texel & 0xFF) * k;
-        alpha = (texel >> 24) * k;
     }
     r += attr[6], g += attr[7], b += attr[8];
-    if (s.blend && alpha < 1) {
-        constexpr float k = 1 / 255.0f;
-        float keep = 1 - alpha;
-        r = std::clamp(r, 0.0f, 1.0f) * alpha + ((dest >> 16) & 0xFF) * k * keep;
-        g = std::clamp(g, 0.0f, 1.0f) * alpha + ((dest >> 8) & 0xFF) * k * keep;
-        b = std::clamp(b, 0.0f, 1.0f) * alpha + (dest & 0xFF) * k * keep;
-    }
     return 0xFF000000u | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b);
 }
 
@@ -232,7 +224,8 @@ void SoftwareDevice::SetRenderState(int state, uint32_t value) {
             zEnable_ = value != 0;
             break;
         case RenderState::AlphaBlendEnable:
-            alphaBlend_ = value != 0;
+            // On or off, blending with the device's default factors (source × 1 + destination
+            // × 0) writes the source as it is.
             break;
         case RenderState::SpecularEnable:
             specularOn_ = value != 0;
@@ -278,6 +271,13 @@ void SoftwareDevice::SetTexture(const DeviceTexture* texture) {
     QImage::Format f = texture->image.format();
     if (f != QImage::Format_ARGB32 && !converted_.count(texture->serial))
         converted_[texture->serial] = texture->image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Recorded draws point into the texture's picture: they are drawn before it goes.
+void SoftwareDevice::ReleaseTexture(const DeviceTexture& texture) {
+    Flush();
+    converted_.erase(texture.serial);
+    if (texture_ == &texture) texture_ = nullptr;
 }
 
 void SoftwareDevice::Clear(uint32_t color, float z) {
@@ -327,7 +327,6 @@ int SoftwareDevice::CurrentState() {
     DrawState s;
     s.linear = linearFilter_;
     s.zEnable = zEnable_;
-    s.blend = alphaBlend_;
     if (texture_ && !texture_->image.isNull()) {
         auto it = converted_.find(texture_->serial);
         const QImage& image = it != converted_.end() ? it->second : texture_->image;
@@ -345,7 +344,7 @@ int SoftwareDevice::CurrentState() {
     bool same = !states_.empty() && last.texture.texels == s.texture.texels &&
                 last.textured == s.textured && last.texture.key == s.texture.key &&
                 last.texture.hasKey == s.texture.hasKey && last.linear == s.linear &&
-                last.zEnable == s.zEnable && last.blend == s.blend;
+                last.zEnable == s.zEnable;
     if (!same) states_.push_back(s);
     return static_cast<int>(states_.size()) - 1;
 }
@@ -563,7 +562,7 @@ void SoftwareDevice::DrawRow(const TriangleSetup& t, const DrawState& s, int y) 
                 float attr[Attrs];
                 for (int i = 0; i < Attrs; ++i) attr[i] = val[2 + i] * w;
                 if (!(s.textured && KeyedOut(s.texture, attr[0], attr[1]))) {
-                    color_[idx] = ShadePixel(s, attr, color_[idx]);
+                    color_[idx] = ShadePixel(s, attr);
                     if (s.zEnable) depth_[idx] = z;
                 }
             }

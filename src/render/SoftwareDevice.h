@@ -31,6 +31,7 @@ public:
     void LightEnable(int index, bool on) override;
     void SetMaterial(const Material& material) override { material_ = material; }
     void SetTexture(const DeviceTexture* texture) override;
+    void ReleaseTexture(const DeviceTexture& texture) override;
     void Clear(uint32_t color, float z) override;
     void BeginScene() override {}
     void EndScene() override { Flush(); }
@@ -65,7 +66,6 @@ public:
         bool textured = false;
         bool linear = true;
         bool zEnable = true;
-        bool blend = false;
     };
     // Transforms, viewport and lights, shared by the draws until one of them changes.
     struct VertexSetup {
@@ -113,7 +113,7 @@ private:
     std::vector<float> depth_;
     Viewport viewport_;
     Matrix4 world_, view_, projection_;
-    bool zEnable_ = true, alphaBlend_ = false, specularOn_ = false;
+    bool zEnable_ = true, specularOn_ = false;
     uint32_t cullMode_ = 3;  // counter-clockwise culled, the device's default
     uint32_t ambient_ = 0;
     bool linearFilter_ = false;

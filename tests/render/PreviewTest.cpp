@@ -9,10 +9,10 @@
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
-#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
 #include "workspace/Camera.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
@@ -382,7 +382,20 @@ TEST_F(PreviewTest, ReleaseEmptiesTheSlotsAndSwitchesTheLightsOff) {
     ReleasePreview();
     EXPECT_EQ(Preview().NumTexSurfs(), 0);
     EXPECT_EQ(Preview().NumRenderMats, 0);
-    EXPECT_EQ(device().calls, (std::vector<std::string>{"LightEnable 0 off", "LightEnable 1 off"}));
+    EXPECT_EQ(device().calls,
+              (std::vector<std::string>{"ReleaseTexture key=000000", "ReleaseTexture key=FF00FF",
+                                        "LightEnable 0 off", "LightEnable 1 off"}));
+}
+
+TEST_F(PreviewTest, RenderAgainGivesTheLastTexturesBackBeforeLoadingThem) {
+    WriteBitmap("a.bmp");
+    Scene().TexFilePath = WriteTextureLibrary({{"a.bmp", Black}, {"a.bmp", Magenta}});
+    ViewPreviewClick();
+    device().calls.clear();
+    ViewPreviewClick();
+    EXPECT_EQ(device().CallsStartingWith("ReleaseTexture"),
+              (std::vector<std::string>{"ReleaseTexture key=000000", "ReleaseTexture key=FF00FF"}));
+    EXPECT_EQ(Preview().NumTexSurfs(), 2);
 }
 
 TEST_F(PreviewTest, RemoveTextureClosesTheGap) {

@@ -6,9 +6,9 @@
 #include "render/Preview.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
-#include "support/TempFolder.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -161,9 +161,10 @@ TEST_F(Setting3DLogicTest, SizeChangeDuringThePreviewPreparesItAgain) {
     Setting3DActivated();
     Setting3DAccept(0, "1");
     // The preview is released on the old device before the new objects are made.
-    ASSERT_GE(script.log.size(), 2u);
-    EXPECT_EQ(script.log[0], "device: LightEnable 0 off");
-    EXPECT_EQ(script.log[1], "DirectDrawCreate");
+    ASSERT_GE(script.log.size(), 3u);
+    EXPECT_EQ(script.log[0], "device: ReleaseTexture key=000000");
+    EXPECT_EQ(script.log[1], "device: LightEnable 0 off");
+    EXPECT_EQ(script.log[2], "DirectDrawCreate");
     EXPECT_EQ(script.lastDevice->width, 320);
     EXPECT_EQ(script.lastDevice->CallsStartingWith("SetLight"),
               std::vector<std::string>{"SetLight 0"});

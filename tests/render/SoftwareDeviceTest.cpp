@@ -190,24 +190,58 @@ TEST(SoftwareDeviceTest, TextureModulatedByLitColourThenSpecularAdded) {
     EXPECT_NEAR(qBlue(Pixel(frame, 32, 32)), 63.75, 1.5);
 }
 
-TEST(SoftwareDeviceTest, TextureAlphaBlendsWithTheTargetWhenBlendingIsOn) {
-    DeviceTexture tex;
-    tex.image = TextureImage(1, 1, {0x80000000u});  // black, half transparent
-    for (bool blend : {true, false}) {
+// Blending runs with the factors source × 1 + destination × 0: the bitmap's alpha byte (often
+// 0 in 32-bit files) and the material's diffuse alpha never make a polygon see-through.
+TEST(SoftwareDeviceTest, AlphaNeverMakesAPolygonSeeThrough) {
+    struct Case {
+        uint32_t alpha;
+        bool blend;
+    };
+    const Case cases[] = {{0x00, true}, {0x80, true}, {0xFF, true}, {0x00, false}, {0x80, false}};
+    for (const Case& k : cases) {
+        DeviceTexture tex;
+        tex.image = TextureImage(1, 1, {k.alpha << 24 | 0xC86432u});
         Harness h;
-        h.device.SetRenderState(RenderState::AlphaBlendEnable, blend);
+        h.device.SetRenderState(RenderState::AlphaBlendEnable, k.blend);
         h.device.SetMaterial(Emissive(1, 1, 1));
         h.device.SetTexture(&tex);
-        int red = qRed(Pixel(h.Draw(FullQuad()), 32, 32));
-        EXPECT_NEAR(red, blend ? 127 : 0, 1);
+        EXPECT_EQ(Pixel(h.Draw(FullQuad()), 32, 32), 0xFFC86432u)
+            << "alpha " << k.alpha << (k.blend ? " blended" : "");
     }
-    // The material's diffuse alpha does not make a polygon see-through.
     Harness h;
     h.device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     Material m = Emissive(0, 0, 0);
     m.diffuse.a = 0;
     h.device.SetMaterial(m);
     EXPECT_EQ(Pixel(h.Draw(FullQuad()), 32, 32), 0xFF000000u);
+}
+
+// With no light at all, the material's ambient colour times the global ambient (the indirect
+// light's intensity) is the whole colour, modulated by the texture.
+TEST(SoftwareDeviceTest, GlobalAmbientLightsTheMaterialsAmbientColour) {
+    struct Case {
+        uint32_t ambient;
+        uint32_t texel;  // 0: untextured
+        uint32_t expected;
+    };
+    const Case cases[] = {{0xFF000000u, 0, 0xFF000000u},
+                          {0xFF4080C0u, 0, 0xFF404030u},
+                          {0xFFFFFFFFu, 0, 0xFFFF8040u},
+                          {0xFF4080C0u, 0xFF808080u, 0xFF202018u}};
+    for (const Case& k : cases) {
+        DeviceTexture tex;
+        tex.image = TextureImage(1, 1, {k.texel});
+        Harness h;
+        Material m;
+        m.ambient = {1, 0.5f, 0.25f, 0};
+        h.device.SetMaterial(m);
+        h.device.SetRenderState(RenderState::Ambient, k.ambient);
+        h.device.SetTexture(k.texel ? &tex : nullptr);
+        QRgb got = Pixel(h.Draw(FullQuad()), 32, 32);
+        EXPECT_NEAR(qRed(got), qRed(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+        EXPECT_NEAR(qGreen(got), qGreen(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+        EXPECT_NEAR(qBlue(got), qBlue(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+    }
 }
 
 TEST(SoftwareDeviceTest, PerspectiveCorrectTextureAndNearPlaneClipping) {

@@ -1,7 +1,9 @@
 #include "support/PreviewFixtureScene.h"
 
+#include <cstdint>
 #include <fstream>
 
+#include "render/Setting3DLogic.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
 
@@ -17,6 +19,22 @@ QImage Fence() {
                 x, y, dx * dx + dy * dy < 20 ? 0xFFFF00FFu : QColor(150 + y * 2, 100, 60).rgb());
         }
     return image;
+}
+
+// Bricks in rows of 8 texels, 24 × 20, every alpha byte 0.
+QImage Bricks() {
+    QImage image(24, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool mortar = y % 5 == 4 || (x + (y / 5) % 2 * 4) % 8 == 7;
+            const QColor brick(170 + (x * 7 + y * 3) % 40, 80 + (y * 5) % 20, 60);
+            image.setPixel(x, y, (mortar ? QColor(200, 200, 190) : brick).rgb() & 0x00FFFFFFu);
+        }
+    return image;
+}
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
 }
 
 std::string WriteText(const std::string& path, const std::string& text) {
@@ -59,6 +77,8 @@ std::vector<LibraryMaterial> FixtureMaterials() {
          {.004f, .004f, .004f, 0}},
         // Emissive and ambient.
         {"Fence", {.002f, .002f, .002f, 0}, {0, 0, 0, 1}, {.3f, .3f, .3f, 0}, 0, none},
+        // Lit by the indirect light and the directional light only.
+        {"Wall", {.5f, .45f, .4f, 0}, {.002f, .002f, .002f, 1}, none, 0, none},
     };
 }
 
@@ -69,8 +89,9 @@ void AddLights() {
     point.diffuse = {220, 200, 160, 0};
     point.ambient = {40, 40, 40, 0};
     point.specular = {255, 255, 255, 0};
-    point.range = 20;
-    point.attenuation1 = 0.25f;
+    point.range = 8;  // ends before the wall and the far corners of the floor
+    point.attenuation1 = 0.15f;
+    point.attenuation2 = 0.02f;
     Light spot;
     spot.dltType = 2;
     spot.position = {-3, 5, 3};
@@ -81,12 +102,18 @@ void AddLights() {
     spot.attenuation0 = 1;
     spot.theta = 0.6f;
     spot.phi = 1.2f;
-    spot.falloff = 1;
+    spot.falloff = 2;
+    Light sun;
+    sun.dltType = 3;
+    sun.direction = {0.3f, -0.6f, 1};
+    sun.diffuse = {70, 70, 60, 0};
+    sun.range = 100;
     SceneState& s = Scene();
     s.Lights[0] = point;
     s.Lights[1] = spot;
-    s.LightOn[0] = s.LightOn[1] = true;
-    s.NumLights = 2;
+    s.Lights[2] = sun;
+    s.LightOn[0] = s.LightOn[1] = s.LightOn[2] = true;
+    s.NumLights = 3;
 }
 
 }  // namespace
@@ -101,6 +128,34 @@ QImage CheckerBitmap(int size, int cell, QColor a, QColor b) {
 
 bool SaveTextureBitmap(const QImage& image, const std::string& name) {
     return image.save(QString::fromStdString(JoinPath(TexturesFolder(), name)), "BMP");
+}
+
+bool SaveTextureBitmap32(const QImage& image, const std::string& name) {
+    constexpr uint32_t FileHeader = 14, InfoHeader = 108;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const uint32_t pixels = uint32_t(argb.width()) * argb.height() * 4;
+    std::string out = "BM";
+    PutLittleEndian(out, FileHeader + InfoHeader + pixels, 4);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, FileHeader + InfoHeader, 4);
+    PutLittleEndian(out, InfoHeader, 4);
+    PutLittleEndian(out, uint32_t(argb.width()), 4);
+    PutLittleEndian(out, uint32_t(argb.height()), 4);  // rows from the bottom up
+    PutLittleEndian(out, 1, 2);                        // planes
+    PutLittleEndian(out, 32, 2);                       // bits per pixel
+    PutLittleEndian(out, 3, 4);                        // BI_BITFIELDS
+    PutLittleEndian(out, pixels, 4);
+    PutLittleEndian(out, 2835, 4);  // 72 dots per inch
+    PutLittleEndian(out, 2835, 4);
+    PutLittleEndian(out, 0, 4);  // colours used
+    PutLittleEndian(out, 0, 4);  // important colours
+    for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        PutLittleEndian(out, mask, 4);
+    PutLittleEndian(out, 0x73524742u, 4);                    // sRGB
+    out.append(FileHeader + InfoHeader - out.size(), '\0');  // end points and gammas
+    for (int y = argb.height() - 1; y >= 0; --y)
+        for (int x = 0; x < argb.width(); ++x) PutLittleEndian(out, argb.pixel(x, y), 4);
+    return !WriteText(JoinPath(TexturesFolder(), name), out).empty();
 }
 
 std::string WriteTextureLibrary(const std::vector<std::string>& lines) {
@@ -131,10 +186,10 @@ bool WritePreviewFixtureLibraries() {
                            "Floor.bmp") ||
         !SaveTextureBitmap(CheckerBitmap(16, 4, QColor(180, 120, 60), QColor(140, 90, 40)),
                            "Wood.bmp") ||
-        !SaveTextureBitmap(Fence(), "Fence.bmp"))
+        !SaveTextureBitmap(Fence(), "Fence.bmp") || !SaveTextureBitmap32(Bricks(), "Bricks.bmp"))
         return false;
     return !WriteTextureLibrary({"\"Floor.bmp\"", "0", "0", "0", "\"Wood.bmp\"", "0", "0", "0",
-                                 "\"Fence.bmp\"", "1", "0", "1"})
+                                 "\"Fence.bmp\"", "1", "0", "1", "\"Bricks.bmp\"", "0", "0", "0"})
                 .empty() &&
            !WriteMaterialLibrary(FixtureMaterials()).empty();
 }
@@ -143,18 +198,28 @@ void AddPreviewFixtureScene() {
     SceneState& s = Scene();
     s.TexFilePath = JoinPath(TexturesFolder(), "Scene.tex");
     s.MatFilePath = JoinPath(MaterialsFolder(), "Scene.mat");
-    const Vec3 up{0, 1, 0}, flat{};
+    const Vec3 up{0, 1, 0}, flat{}, towardCamera{0, 0, -1};
+    enum FixtureMaterial : int16_t { Floor, BoxSides, BoxTop, Fence, Wall };
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) {
             float x0 = -9 + i * 3.0f, z0 = -6 + j * 3.0f, x1 = x0 + 3, z1 = z0 + 3;
-            AddQuad({{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}}, up, 1, 1, 0, 0, 3);
+            AddQuad({{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}}, up, 1, 1, 0, Floor, 3);
         }
     const float x0 = -2.5f, x1 = 0.5f, y1 = 3, z0 = 6, z1 = 9;
-    AddQuad({{x0, 0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, 0, z0}}, flat, 1, 1, 1, 1, 3);
-    AddQuad({{x1, 0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, 0, z1}}, flat, 1, 1, 1, 1, 3);
-    AddQuad({{x1, 0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, 0, z1}}, flat, 1, 1, 1, 1, 3);
-    AddQuad({{x0, 0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, 0, z0}}, flat, 1, 1, 1, 1, 3);
-    AddQuad({{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, up, 1, 1, 1, 2, 3);
-    AddQuad({{1, 0, 3}, {1, 2.5f, 3}, {5, 2.5f, 3}, {5, 0, 3}}, flat, 3, 2, 2, 3, 1);
+    AddQuad({{x0, 0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, 0, z0}}, flat, 1, 1, 1, BoxSides, 3);
+    AddQuad({{x1, 0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, 0, z1}}, flat, 1, 1, 1, BoxSides, 3);
+    AddQuad({{x1, 0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, 0, z1}}, flat, 1, 1, 1, BoxSides, 3);
+    AddQuad({{x0, 0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, 0, z0}}, flat, 1, 1, 1, BoxSides, 3);
+    AddQuad({{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, up, 1, 1, 1, BoxTop, 3);
+    AddQuad({{1, 0, 3}, {1, 2.5f, 3}, {5, 2.5f, 3}, {5, 0, 3}}, flat, 3, 2, 2, Fence, 1);
+    // Counter-clockwise on the screen, so that cull mode 2 shows it; its bricks are mirrored.
+    AddQuad({{8, 0, 13}, {8, 4, 13}, {-8, 4, 13}, {-8, 0, 13}}, towardCamera, 4, 1.5f, 3, Wall, 2);
+    // Clockwise on the screen: cull mode 2 hides it.
+    AddQuad({{3, 1, 12}, {3, 3, 12}, {6, 3, 12}, {6, 1, 12}}, towardCamera, 1, 1, 1, BoxTop, 2);
     AddLights();
+}
+
+void TypePreviewFixtureIndirectLight() {
+    const Setting3DShown shown = Setting3DActivated();
+    Setting3DAccept(shown.selectedIndex, PreviewFixtureIndirectLight);
 }

@@ -64,6 +64,10 @@ void RecordingDevice::SetTexture(const DeviceTexture* texture) {
                    : std::string("SetTexture none"));
 }
 
+void RecordingDevice::ReleaseTexture(const DeviceTexture& texture) {
+    Record("ReleaseTexture key=" + Hex(texture.colorKey & 0xFFFFFF, 6));
+}
+
 void RecordingDevice::Clear(uint32_t color, float z) {
     Record("Clear " + Hex(color, 8) + " " + Num(z));
 }

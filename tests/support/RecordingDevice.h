@@ -8,8 +8,9 @@
 
 class RecordingDevice : public Device {
 public:
-    // Lines such as "SetTexture key=FF00FF", "SetMaterial power=2", "SetRenderState 22 3",
-    // "DrawTriangleList 6", "SetLight 0", "LightEnable 0 on", "Clear FFFFFFFF 1".
+    // Lines such as "SetTexture key=FF00FF", "ReleaseTexture key=FF00FF", "SetMaterial power=2",
+    // "SetRenderState 22 3", "DrawTriangleList 6", "SetLight 0", "LightEnable 0 on",
+    // "Clear FFFFFFFF 1".
     std::vector<std::string> calls;
     bool failTarget = false;  // CreateTarget answers false
     int width = 0, height = 0;
@@ -27,6 +28,7 @@ public:
     void LightEnable(int index, bool on) override;
     void SetMaterial(const Material& material) override;
     void SetTexture(const DeviceTexture* texture) override;
+    void ReleaseTexture(const DeviceTexture& texture) override;
     void Clear(uint32_t color, float z) override;
     void BeginScene() override;
     void EndScene() override;

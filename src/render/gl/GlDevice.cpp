@@ -235,8 +235,9 @@ void GlDevice::SetRenderState(int state, uint32_t value) {
             callState_.zEnable = value != 0;
             break;
         case RenderState::AlphaBlendEnable:
-            callState_.alphaBlend = value != 0;
-            break;
+            // On or off, blending with the device's default factors (source × 1 + destination
+            // × 0) writes the source as it is: the texture's alpha never shows.
+            return;
         case RenderState::SpecularEnable:
             callState_.specular = value != 0;
             break;
@@ -298,6 +299,13 @@ void GlDevice::SetTexture(const DeviceTexture* texture) {
     const float colorKey[4] = {float((key >> 16) & 0xFF), float((key >> 8) & 0xFF),
                                float(key & 0xFF), keyed};
     std::copy_n(colorKey, 4, vertexState_.colorKey);
+}
+
+void GlDevice::ReleaseTexture(const DeviceTexture& texture) {
+    Flush();  // queued triangles may still read its page
+    if (!gl_ || !MakeCurrent()) return;
+    textures_.Forget(texture.serial);
+    if (textureSerial_ == texture.serial) SetTexture(nullptr);
 }
 
 void GlDevice::Clear(uint32_t color, float z) {
@@ -424,14 +432,7 @@ void GlDevice::ApplyState(const CallState& s, const CallState* p) {
             gl_->glDisable(GL_DEPTH_TEST);
         }
     }
-    if (!p || p->alphaBlend != s.alphaBlend) {
-        if (s.alphaBlend) {
-            gl_->glEnable(GL_BLEND);
-            gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            gl_->glDisable(GL_BLEND);
-        }
-    }
+    if (!p) gl_->glDisable(GL_BLEND);
     if (!p || !SameMatrix(p->world, s.world)) {
         program_->setUniformValue(uniforms_.world, ForShader(s.world));
         program_->setUniformValue(uniforms_.normalMatrix, NormalMatrix(s.world));

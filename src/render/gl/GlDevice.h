@@ -31,6 +31,9 @@ public:
     // the application object goes, since OpenGL cannot outlive it.
     void ReleaseGl();
 
+    // The bytes of video memory the device's copies of textures take.
+    size_t TextureStorageBytes() const { return textures_.StorageBytes(); }
+
     std::string KindName() const override { return "Hardware"; }
     bool CreateTarget(int width, int height) override;
     void SetViewport(const Viewport& vp) override;
@@ -41,6 +44,7 @@ public:
     void LightEnable(int index, bool on) override;
     void SetMaterial(const Material& material) override;
     void SetTexture(const DeviceTexture* texture) override;
+    void ReleaseTexture(const DeviceTexture& texture) override;
     void Clear(uint32_t color, float z) override;
     void BeginScene() override;
     void EndScene() override;
@@ -59,7 +63,6 @@ private:
         Viewport viewport;
         Matrix4 world, view, projection;
         bool zEnable = true;
-        bool alphaBlend = false;
         bool specular = false;
         bool linearFilter = false;
         uint32_t ambient = 0;

@@ -35,7 +35,7 @@ GlTexturePages::Place GlTexturePages::Find(const DeviceTexture& texture, uint64_
         return {pages_[entry.page].id, entry.layer};
     }
     if (found != entries_.end()) {  // the picture changed its size: move it
-        pages_[found->second.page].owners[found->second.layer] = 0;
+        FreeLayer(found->second);
         entries_.erase(found);
     }
     Entry entry;
@@ -93,14 +93,39 @@ void GlTexturePages::Upload(const QImage& image, Entry& entry) {
 
 void GlTexturePages::ForgetUnused(uint64_t frame, uint64_t keepFrames, uint64_t keepSerial) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        Page& page = pages_[it->second.page];
         if (it->second.lastUsedFrame + keepFrames < frame && it->first != keepSerial) {
-            page.owners[it->second.layer] = 0;
+            FreeLayer(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void GlTexturePages::Forget(uint64_t serial) {
+    auto found = entries_.find(serial);
+    if (found == entries_.end()) return;
+    FreeLayer(found->second);
+    entries_.erase(found);
+}
+
+void GlTexturePages::FreeLayer(const Entry& entry) {
+    const size_t emptied = entry.page;
+    std::vector<uint64_t>& owners = pages_[emptied].owners;
+    owners[entry.layer] = 0;
+    if (std::any_of(owners.begin(), owners.end(), [](uint64_t owner) { return owner != 0; }))
+        return;
+    gl_->glDeleteTextures(1, &pages_[emptied].id);
+    pages_.erase(pages_.begin() + std::ptrdiff_t(emptied));
+    for (auto& [serial, other] : entries_)
+        if (other.page > emptied) --other.page;
+}
+
+size_t GlTexturePages::StorageBytes() const {
+    size_t bytes = 0;
+    for (const Page& page : pages_)
+        bytes += size_t(page.width) * page.height * page.owners.size() * 4;
+    return bytes;
 }
 
 void GlTexturePages::Release() {

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL device's textures. Textures of one size share an array texture (a page), one layer
 // each, so polygons with different textures of that size are drawn in one call. A page has a
-// fixed number of layers; when it is full, the next texture of its size opens another page.
+// fixed number of layers; when it is full, the next texture of its size opens another page. A
+// page whose last texture goes is deleted, so the pages hold only textures in use.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -27,8 +28,13 @@ public:
     Place Find(const DeviceTexture& texture, uint64_t frame);
 
     // Frees the layers of textures not used in the last `keepFrames` frames, except `keepSerial`.
-    // Empty pages stay for the textures that come next.
     void ForgetUnused(uint64_t frame, uint64_t keepFrames, uint64_t keepSerial);
+
+    // Frees the layer of one texture (nothing when it has none).
+    void Forget(uint64_t serial);
+
+    // The bytes of video memory the pages hold.
+    size_t StorageBytes() const;
 
     void Release();
 
@@ -46,6 +52,9 @@ private:
     };
 
     bool Reserve(const QImage& image, uint64_t serial, Entry& entry);
+    // Frees the entry's layer and deletes its page when that was the page's last texture; the
+    // caller erases the entry.
+    void FreeLayer(const Entry& entry);
     void Upload(const QImage& image, Entry& entry);
 
     QOpenGLExtraFunctions* gl_ = nullptr;

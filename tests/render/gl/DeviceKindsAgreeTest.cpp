@@ -8,7 +8,8 @@
 // polygon in a picture of polygon ids, drawn by the same command with one flat material per
 // polygon); of the others, at least 99 % must differ by at most 8/255 in every channel, and so
 // must at least 95 % of those of each polygon that covers 200 of them or more (so that a fault
-// in one small polygon, such as the fence's holes, cannot hide in the whole).
+// in one small polygon, such as the fence's holes, cannot hide in the whole), and no such
+// polygon may be missing (mostly white) in either picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,15 +19,17 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QTextStream>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/gl/GlDevice.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
-#include "support/TempFolder.h"
 #include "support/PreviewFixtureScene.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 
@@ -48,7 +51,7 @@ void TurnIntoPolygonIds() {
         s.Polys[i].MatNr = i;
     }
     s.MatFilePath = WriteMaterialLibrary(materials);
-    s.LightOn[0] = s.LightOn[1] = false;
+    for (int16_t i = 0; i < s.NumLights; ++i) s.LightOn[i] = false;
 }
 
 // The view as the preview sees it; it keeps the last frame shown.
@@ -73,6 +76,7 @@ QImage RenderScene(bool withOpenGl, const std::string& expectedKind) {
     });
     EXPECT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
     EXPECT_EQ(TheDevice() ? TheDevice()->KindName() : "", expectedKind);
+    TypePreviewFixtureIndirectLight();
     FrameKeeper screen;
     InstallPreviewScreen(&screen);
     ViewPreviewClick();
@@ -100,13 +104,33 @@ int ChannelDifference(QRgb a, QRgb b) {
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
-// Setting NORRIK_PREVIEW_PICTURES to a folder keeps the two pictures there for a look.
-void KeepPictures(const QImage& hardware, const QImage& software) {
+// How far the two pictures are apart.
+struct Differences {
+    int total = 0;      // pixels in a picture
+    int compared = 0;   // away from polygon outlines
+    int close = 0;      // compared, within 8/255 in every channel
+    int differing = 0;  // anywhere, by any amount
+    int worst = 0;      // of the compared, the largest difference in a channel
+};
+
+// Setting NORRIK_PREVIEW_PICTURES to a folder keeps the two pictures there for a look, with the
+// figures of their differences in preview-differences.txt.
+void KeepPictures(const QImage& hardware, const QImage& software, const Differences& d) {
     const char* folder = std::getenv("NORRIK_PREVIEW_PICTURES");
     if (!folder) return;
     QDir dir(QString::fromLocal8Bit(folder));
     hardware.save(dir.filePath("preview-opengl.png"));
     software.save(dir.filePath("preview-software.png"));
+    QFile figures(dir.filePath("preview-differences.txt"));
+    if (!figures.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+    QTextStream out(&figures);
+    out << "The rendered preview of the test scene, OpenGL kind against software kind, "
+        << hardware.width() << " x " << hardware.height() << " pixels:\n"
+        << "  differing at all:                        " << d.differing << " of " << d.total << "\n"
+        << "  compared (away from polygon outlines):   " << d.compared << "\n"
+        << "  of those, within 8/255 in every channel: " << d.close << " ("
+        << QString::number(100.0 * d.close / std::max(d.compared, 1), 'f', 2) << " %)\n"
+        << "  largest difference among those:          " << d.worst << "/255\n";
 }
 
 class DeviceKindsAgreeTest : public testing::Test {
@@ -127,41 +151,55 @@ protected:
 };
 
 TEST_F(DeviceKindsAgreeTest, RenderedPreviewIsTheSamePictureWithBothKinds) {
+    // The wall's bitmap is read with its alpha bytes of 0.
+    const QImage bricks(QString::fromStdString(JoinPath(TexturesFolder(), "Bricks.bmp")));
+    ASSERT_TRUE(bricks.hasAlphaChannel());
+    ASSERT_EQ(qAlpha(bricks.pixel(0, 0)), 0);
     const QImage gl = RenderScene(true, "Hardware");
     const QImage cpu = RenderScene(false, "Software");
-    KeepPictures(gl, cpu);
     TurnIntoPolygonIds();
     const QImage ids = RenderScene(false, "Software");
     ASSERT_FALSE(gl.isNull());
     ASSERT_EQ(gl.size(), cpu.size());
     ASSERT_EQ(ids.size(), cpu.size());
 
-    const int total = gl.width() * gl.height();
-    int compared = 0, close = 0, worst = 0, white = 0;
-    std::map<QRgb, std::pair<int, int>> perPolygon;  // id colour → compared, close
+    Differences d;
+    d.total = gl.width() * gl.height();
+    int white = 0;
+    std::map<QRgb, std::pair<int, int>> perPolygon;      // id colour → compared, close
+    std::map<QRgb, std::pair<int, int>> whiteInPolygon;  // id colour → white in each picture
     for (int y = 0; y < gl.height(); ++y)
         for (int x = 0; x < gl.width(); ++x) {
-            white += gl.pixel(x, y) == 0xFFFFFFFFu;
+            const QRgb id = ids.pixel(x, y), hardware = gl.pixel(x, y), software = cpu.pixel(x, y);
+            white += hardware == 0xFFFFFFFFu;
+            d.differing += hardware != software;
             if (NearOutline(ids, x, y)) continue;
-            int difference = ChannelDifference(gl.pixel(x, y), cpu.pixel(x, y));
-            ++compared;
-            close += difference <= 8;
-            auto& [polygonCompared, polygonClose] = perPolygon[ids.pixel(x, y)];
+            whiteInPolygon[id].first += hardware == 0xFFFFFFFFu;
+            whiteInPolygon[id].second += software == 0xFFFFFFFFu;
+            int difference = ChannelDifference(hardware, software);
+            ++d.compared;
+            d.close += difference <= 8;
+            auto& [polygonCompared, polygonClose] = perPolygon[id];
             ++polygonCompared;
             polygonClose += difference <= 8;
-            worst = std::max(worst, difference);
+            d.worst = std::max(d.worst, difference);
         }
+    KeepPictures(gl, cpu, d);
     // The scene fills a good part of the picture, and most pixels take part in the comparison.
-    EXPECT_GT(white, total / 10);
-    EXPECT_LT(white, total * 6 / 10);
-    EXPECT_GT(compared, total * 8 / 10);
-    EXPECT_GE(close * 100, compared * 99)
-        << close << " of " << compared << " pixels within 8/255; worst " << worst;
+    EXPECT_GT(white, d.total / 10);
+    EXPECT_LT(white, d.total * 6 / 10);
+    EXPECT_GT(d.compared, d.total * 8 / 10);
+    EXPECT_GE(d.close * 100, d.compared * 99)
+        << d.close << " of " << d.compared << " pixels within 8/255; worst " << d.worst;
     for (const auto& [id, counts] : perPolygon) {
         if (counts.first < 200) continue;
         EXPECT_GE(counts.second * 100, counts.first * 95)
             << "polygon id colour " << std::hex << id << std::dec << ": " << counts.second << " of "
             << counts.first << " pixels within 8/255";
+        if (id == 0xFFFFFFFFu) continue;  // where no polygon is
+        // No polygon is missing from either picture (the fence's holes show what lies behind).
+        EXPECT_LT(whiteInPolygon[id].first * 2, counts.first) << "OpenGL, " << std::hex << id;
+        EXPECT_LT(whiteInPolygon[id].second * 2, counts.first) << "software, " << std::hex << id;
     }
 }
 

@@ -166,6 +166,13 @@ TEST_F(GlDeviceTest, ViewportPlacesTheDrawingFromTheTopLeft) {
         }
 }
 
+DeviceTexture Solid(int size, QColor colour) {
+    DeviceTexture texture;
+    texture.image = QImage(size, size, QImage::Format_ARGB32);
+    texture.image.fill(colour);
+    return texture;
+}
+
 // A bitmap two texels wide and one high: the colour key on the left, red on the right.
 DeviceTexture KeyedTexture() {
     DeviceTexture texture;
@@ -221,6 +228,60 @@ TEST_F(GlDeviceTest, TextureModulatesTheLitColourAndRepeats) {
     EXPECT_NEAR(got.red(), 100, 1);
     EXPECT_NEAR(got.green(), 100, 1);
     EXPECT_NEAR(got.blue(), 50, 1);
+}
+
+// Blending runs with the factors source × 1 + destination × 0: the bitmap's alpha byte (often
+// 0 in 32-bit files) and the material's diffuse alpha never make a polygon see-through.
+TEST_F(GlDeviceTest, AlphaNeverMakesAPolygonSeeThrough) {
+    struct Case {
+        uint32_t alpha;
+        float materialAlpha;
+        bool blend;
+    };
+    const Case cases[] = {
+        {0x00, 1, true}, {0x80, 1, true}, {0xFF, 0, true}, {0x00, 0, false}, {0x80, 1, false}};
+    for (const Case& k : cases) {
+        DeviceTexture texture;
+        texture.image = QImage(1, 1, QImage::Format_ARGB32);
+        texture.image.setPixel(0, 0, k.alpha << 24 | 0xC86432u);
+        Material m = Emissive(1, 1, 1);
+        m.diffuse.a = k.materialAlpha;
+        device->SetRenderState(RenderState::AlphaBlendEnable, k.blend);
+        device->SetMaterial(m);
+        device->SetTexture(&texture);
+        device->Clear(White, 1);
+        DrawFullQuad(0.5f);
+        EXPECT_EQ(Pixel(32, 32), 0xFFC86432u) << "alpha " << k.alpha << ", material alpha "
+                                              << k.materialAlpha << (k.blend ? ", blended" : "");
+    }
+}
+
+// With no light at all, the material's ambient colour times the global ambient (the indirect
+// light's intensity) is the whole colour, modulated by the texture.
+TEST_F(GlDeviceTest, GlobalAmbientLightsTheMaterialsAmbientColour) {
+    struct Case {
+        uint32_t ambient;
+        uint32_t texel;  // 0: untextured
+        uint32_t expected;
+    };
+    const Case cases[] = {{0xFF000000u, 0, 0xFF000000u},
+                          {0xFF4080C0u, 0, 0xFF404030u},
+                          {0xFFFFFFFFu, 0, 0xFFFF8040u},
+                          {0xFF4080C0u, 0xFF808080u, 0xFF202018u}};
+    for (const Case& k : cases) {
+        DeviceTexture texture = Solid(1, QColor::fromRgba(k.texel));
+        Material m;
+        m.ambient = {1, 0.5f, 0.25f, 0};
+        device->SetMaterial(m);
+        device->SetRenderState(RenderState::Ambient, k.ambient);
+        device->SetTexture(k.texel ? &texture : nullptr);
+        device->Clear(White, 1);
+        DrawFullQuad(0.5f);
+        QColor got = QColor::fromRgba(Pixel(32, 32));
+        EXPECT_NEAR(got.red(), qRed(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+        EXPECT_NEAR(got.green(), qGreen(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+        EXPECT_NEAR(got.blue(), qBlue(k.expected), 1) << std::hex << k.ambient << " " << k.texel;
+    }
 }
 
 // The colour a pixel centre gets from the three vertex colours (no perspective: w = 1).
@@ -422,13 +483,6 @@ TEST_F(GlDeviceTest, DisabledLightAddsNothing) {
         Draw({At(-1, -1, 0.5f), At(0, 1, 0.5f), At(1, -1, 0.5f)});
         ExpectColour(Pixel(32, 40), {on ? 1.0f : 0, 0, 0.5f}, on ? "on" : "off");
     }
-}
-
-DeviceTexture Solid(int size, QColor colour) {
-    DeviceTexture texture;
-    texture.image = QImage(size, size, QImage::Format_ARGB32);
-    texture.image.fill(colour);
-    return texture;
 }
 
 // Eighty textures in one frame: more 1 × 1 textures than one array texture holds, and some

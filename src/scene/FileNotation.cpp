@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -15,10 +18,27 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsFieldEnd(char c) { return c == ',' || IsLineEnd(c); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Only decimal numbers are values: no "inf", "nan" or hexadecimal text.
+// Whole numbers are decimal only: no "inf", "nan" or hexadecimal text.
 bool StartsNumber(const char* p, const char* end) {
     if (p < end && (*p == '-' || *p == '+')) ++p;
     return p < end && (IsDigit(*p) || *p == '.');
+}
+
+// A float may also be one of the words for the values that are not finite ("inf", "nan").
+bool StartsFloat(const char* p, const char* end) {
+    if (StartsNumber(p, end)) return true;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    return p < end && (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N');
+}
+
+// A decimal beyond the range of a float, as a plain reader takes it (strtof in the C locale:
+// infinity, zero or the nearest tiny value, with its sign). False when no C locale can be made.
+bool OutOfRangeFloat(const char* begin, const char* stop, float& value) {
+    static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    if (!cLocale) return false;
+    const std::string text(begin, stop);
+    value = ::strtof_l(text.c_str(), nullptr, cLocale);
+    return true;
 }
 
 const char* SkipPlus(const char* p) { return *p == '+' ? p + 1 : p; }
@@ -49,6 +69,10 @@ const char* ParseWhole(const char* begin, const char* end, int64_t& value) {
 }
 }  // namespace
 
+bool NotationCanCarry(std::string_view name) {
+    return name.find_first_of("\"\r\n") == std::string_view::npos;
+}
+
 // ---- writing ----
 
 void NotationWriter::WriteInt(int32_t value) {
@@ -66,6 +90,7 @@ void NotationWriter::WriteFloat(float value) {
 }
 
 void NotationWriter::WriteString(std::string_view value) {
+    assert(NotationCanCarry(value) && "a name that would not read back as itself");
     text_ += '"';
     text_ += value;
     text_ += "\"\r\n";
@@ -129,10 +154,13 @@ bool NotationReader::ReadFloat(float& slot) {
     if (pos_ >= text_.size()) return false;
     const char* begin = text_.data() + pos_;
     const char* end = text_.data() + text_.size();
-    if (StartsNumber(begin, end)) {
+    if (StartsFloat(begin, end)) {
         float value = 0;
-        const auto [stop, ec] = std::from_chars(SkipPlus(begin), end, value);
-        const char* next = ec == std::errc() ? AfterValue(stop, end) : nullptr;
+        const char* number = SkipPlus(begin);
+        const auto [stop, ec] = std::from_chars(number, end, value);
+        bool taken = ec == std::errc();
+        if (ec == std::errc::result_out_of_range) taken = OutOfRangeFloat(number, stop, value);
+        const char* next = taken ? AfterValue(stop, end) : nullptr;
         if (next) {
             pos_ = static_cast<size_t>(next - text_.data());
             slot = value;
@@ -196,14 +224,58 @@ bool WriteAll(int fd, std::string_view content) {
 }
 
 bool IsRegularFile(const struct stat& info) { return S_ISREG(info.st_mode); }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path with every symbolic link of its last part followed, as opening it would; a link to
+// nothing gives the path it points at. False for a loop of links.
+bool FollowLinks(std::string path, std::string& target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = std::move(path);
+            return true;
+        }
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) return false;
+        link.resize(static_cast<size_t>(length));
+        path = link.starts_with('/') ? link : FolderOf(path) + link;
+    }
+    return false;
+}
+
+// A file its owner may not write is write-protected, also to root, who could write it anyway:
+// a person who made a file read-only expects a save to refuse it.
+bool IsWriteProtected(const std::string& path, const struct stat& info) {
+    return (info.st_mode & S_IWUSR) == 0 ||
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
 }  // namespace
 
+int OpenRegularFile(const std::string& path) {
+    if (path.empty()) return -1;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !IsRegularFile(info)) return -1;
+    // Opening a named pipe for reading waits for a writer; without waiting, a pipe put in the
+    // file's place since the look above is still refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !IsRegularFile(info)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && IsRegularFile(info);
+    bool ok = ::fstat(fd, &info) == 0;
     std::string content;
     if (ok) content.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
@@ -233,13 +305,13 @@ void FileReplacement::Discard() {
 
 bool FileReplacement::Write(std::string_view content) {
     Discard();
-    if (path_.empty() || path_.back() == '/') return false;
+    if (path_.empty() || path_.back() == '/' || !FollowLinks(path_, target_)) return false;
     struct stat info {};
-    if (::stat(path_.c_str(), &info) == 0 && !IsRegularFile(info)) return false;
+    const bool exists = ::stat(target_.c_str(), &info) == 0;
+    if (exists && (!IsRegularFile(info) || IsWriteProtected(target_, info))) return false;
 
-    const size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    const std::string name = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string folder = FolderOf(target_);
+    const std::string name = target_.substr(folder.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp =
             folder + "." + name + ".saving" + (attempt ? std::to_string(attempt) : "");
@@ -247,7 +319,10 @@ bool FileReplacement::Write(std::string_view content) {
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
         tempPath_ = temp;
-        const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+        // The old file's permissions, before any content, so a private file is never readable
+        // to others on its way.
+        const bool ok = (!exists || ::fchmod(fd, info.st_mode & 0777) == 0) &&
+                        WriteAll(fd, content) && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !ok) {
             Discard();
             return false;
@@ -259,7 +334,7 @@ bool FileReplacement::Write(std::string_view content) {
 
 bool FileReplacement::Commit() {
     if (tempPath_.empty()) return false;
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         Discard();
         return false;
     }

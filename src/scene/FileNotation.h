@@ -7,7 +7,10 @@
 // "0.5", "-0.25", "3", "1e-05", "1e+20"); strings in double quotes.
 //
 // Reading: values are separated by line ends (LF or CR LF) or commas; blank lines are skipped.
-// Floats may also be written ".5", "-.25", "+2" or "1E-05". A string is taken between double
+// Floats may also be written ".5", "-.25", "+2" or "1E-05"; "inf", "-inf" and "nan" (the writer's
+// text for the values that are not finite) read back as such, and a decimal beyond the range of a
+// float reads as a plain reader (strtof) takes it: infinity when too large, zero or the nearest
+// tiny value when too small. A string is taken between double
 // quotes (a comma inside them is part of it; its closing quote is the first one followed by a
 // separator, so a quote inside a name survives too), or, without quotes, as the bare text. A value
 // that cannot be read is skipped: the read answers false, the caller's slot keeps what it held and
@@ -18,12 +21,17 @@
 #include <string_view>
 #include <utility>
 
+// True when a string written between double quotes reads back as itself: it holds no double
+// quote and no line end. Names that enter the program (from a file or a file dialog) are checked
+// with it before they can reach a file.
+bool NotationCanCarry(std::string_view name);
+
 class NotationWriter {
 public:
     void WriteInt16(int16_t value) { WriteInt(value); }
     void WriteInt32(int32_t value) { WriteInt(value); }
     void WriteFloat(float value);
-    // A string cannot hold a line end; the caller passes names and paths.
+    // Only strings that NotationCanCarry; the caller checked the name where it entered.
     void WriteString(std::string_view value);
 
     void Reserve(size_t bytes) { text_.reserve(bytes); }
@@ -59,12 +67,18 @@ private:
     size_t pos_ = 0;
 };
 
-// Reads a regular file whole. False when the path is empty, missing, a folder or unreadable.
+// Opens a regular file for reading, never waiting on a named pipe or a device; -1 for anything
+// that is not a regular file or cannot be read. The caller closes it.
+int OpenRegularFile(const std::string& path);
+// Reads a regular file whole. False when the path is empty, missing, a folder, a named pipe or
+// another special file, or unreadable.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
 // A file being replaced: the new content goes into a temporary file in the same folder, and only
 // Commit renames it into place, so a failed save never destroys the old file. Without Commit the
-// temporary file is removed.
+// temporary file is removed. It behaves as writing the file itself would: a write-protected file
+// (one whose owner may not write it, whoever runs the program) is refused, the file keeps its
+// permissions, and a symbolic link is followed, so its target is replaced and the link stays.
 class FileReplacement {
 public:
     explicit FileReplacement(std::string path);
@@ -78,6 +92,7 @@ public:
 private:
     void Discard();
     std::string path_;
+    std::string target_;  // path_ with its symbolic links followed
     std::string tempPath_;
 };
 

@@ -1,6 +1,5 @@
 #include "scene/SceneFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +58,7 @@ std::string DirOf(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -214,7 +210,10 @@ bool LoadScene(const std::string& path, SceneLoad& load) {
 
     const std::string lightPath = LightFilePath(path);
     std::string lightText;
-    load.lightFileFound = FileExists(lightPath) && ReadWholeFile(lightPath, lightText);
+    load.lightFileFound = ReadWholeFile(lightPath, lightText);
+    struct stat info {};
+    load.lightFileUnreadable =
+        !load.lightFileFound && ::stat(lightPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     if (load.lightFileFound) {
         NotationReader lights(std::move(lightText));
         ReadLightFile(lights, load);

@@ -40,7 +40,8 @@ bool SaveScene();
 struct SceneLoad {
     std::string texName, matName;  // the library names as stored, not yet checked
     bool lightFileFound = false;
-    int32_t polysLeftOut = 0;  // declared beyond the table's capacity
+    bool lightFileUnreadable = false;  // there, but it could not be read (a save would replace it)
+    int32_t polysLeftOut = 0;          // declared beyond the table's capacity
     int32_t lightsLeftOut = 0;
 };
 

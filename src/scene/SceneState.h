@@ -34,6 +34,9 @@ struct SceneState {
 
     bool Saved = false;
     std::string ScenePath, TexFilePath, MatFilePath;
+    // The light file that Open found but could not read: its lights were never loaded, so a save
+    // asks before it replaces them. Empty when there is none.
+    std::string UnreadLightFile;
 
     Vec3 CamPos, CamRot;
     Vec3 Pivot;

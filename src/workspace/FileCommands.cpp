@@ -1,11 +1,11 @@
 #include "workspace/FileCommands.h"
 
+#include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
-#include "platform/Prompts.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -28,11 +28,11 @@ std::string Counted(int32_t n, const char* one, const char* many) {
 }
 
 // The library path for a name read from the scene file, or "" with the message when the name
-// is not a plain file name or the file is missing.
+// is not a plain file name, is one the next save could not write back, or the file is missing.
 std::string LibraryPath(const std::string& folder, const std::string& name,
                         std::string (*missingMessage)(const std::string&)) {
     const std::string path = JoinPath(folder, name);
-    if (IsPlainFileName(name) && FileExists(path)) return path;
+    if (IsPlainFileName(name) && NotationCanCarry(name) && FileExists(path)) return path;
     ThePrompts().Message(missingMessage(path), MsgStyle::Ok);
     return {};
 }
@@ -58,6 +58,12 @@ std::string MissingMaterialFileMessage(const std::string& path) {
     return "Couldn't load the material file " + path + ".";
 }
 
+std::string ReplaceUnreadLightFileQuestion(const std::string& path) {
+    return "The lightning file " + path +
+           " couldn't be loaded when the scene was opened. Saving replaces it with the lights of "
+           "this scene. Do you wish to replace it?";
+}
+
 std::string LeftOutMessage(int32_t polys, int32_t lights) {
     std::string text;
     if (polys > 0) {
@@ -73,7 +79,8 @@ std::string LeftOutMessage(int32_t polys, int32_t lights) {
 }
 
 namespace {
-enum class SaveOutcome { Written, Cancelled, Failed };
+// Declined: the user would not let the save replace a light file that Open could not read.
+enum class SaveOutcome { Written, Cancelled, Declined, Failed };
 SaveOutcome SaveToCurrentPath();
 SaveOutcome SaveUnderNewPath();
 
@@ -86,10 +93,12 @@ SaveOutcome RunSave() {
 bool ConfirmUnsavedChanges() {
     if (Scene().Saved) return true;
     switch (ThePrompts().Message(UnsavedChangesMessage, MsgStyle::YesNoCancel)) {
-        case MsgAnswer::Yes:
-            // A cancelled Save as lets the command go on, but a save that failed to write stops
-            // it, so the unsaved scene is never thrown away after an error box.
-            return RunSave() != SaveOutcome::Failed;
+        case MsgAnswer::Yes: {
+            // A cancelled Save as lets the command go on, but a save that failed to write or was
+            // declined stops it, so the unsaved scene is never thrown away without being saved.
+            const SaveOutcome outcome = RunSave();
+            return outcome == SaveOutcome::Written || outcome == SaveOutcome::Cancelled;
+        }
         case MsgAnswer::No:
             return true;
         default:
@@ -132,6 +141,7 @@ void FileOpen() {
     Prompts& prompts = ThePrompts();
     if (!load.lightFileFound)
         prompts.Message(MissingLightFileMessage(LightFilePath(path)), MsgStyle::Ok);
+    s.UnreadLightFile = load.lightFileUnreadable ? LightFilePath(path) : std::string();
     const std::string leftOut = LeftOutMessage(load.polysLeftOut, load.lightsLeftOut);
     if (!leftOut.empty()) prompts.Message(leftOut, MsgStyle::InfoOk);
     s.TexFilePath = LibraryPath(TexturesFolder(), load.texName, MissingTextureFileMessage);
@@ -144,19 +154,35 @@ void FileOpen() {
 }
 
 namespace {
+// Saving would replace the light file that Open could not read: only when the user agrees.
+bool MayReplaceLightFileOf(const std::string& scenePath) {
+    const std::string lightPath = LightFilePath(scenePath);
+    if (lightPath != Scene().UnreadLightFile) return true;
+    return ThePrompts().Message(ReplaceUnreadLightFileQuestion(lightPath), MsgStyle::YesNo) ==
+           MsgAnswer::Yes;
+}
+
+void MarkWritten() {
+    SceneState& s = Scene();
+    s.Saved = true;
+    if (LightFilePath(s.ScenePath) == s.UnreadLightFile) s.UnreadLightFile.clear();
+}
+
 SaveOutcome SaveToCurrentPath() {
     SceneState& s = Scene();
+    if (!MayReplaceLightFileOf(s.ScenePath)) return SaveOutcome::Declined;
     if (!SaveScene()) {
         ThePrompts().Message(CouldNotSaveMessage(s.ScenePath), MsgStyle::ErrorOk);
         return SaveOutcome::Failed;
     }
-    s.Saved = true;
+    MarkWritten();
     return SaveOutcome::Written;
 }
 
 SaveOutcome SaveUnderNewPath() {
     const std::string path = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
     if (IsCancelled(path)) return SaveOutcome::Cancelled;
+    if (!MayReplaceLightFileOf(path)) return SaveOutcome::Declined;
     SceneState& s = Scene();
     const std::string previous = s.ScenePath;
     s.ScenePath = path;
@@ -165,14 +191,12 @@ SaveOutcome SaveUnderNewPath() {
         ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
         return SaveOutcome::Failed;
     }
-    s.Saved = true;
+    MarkWritten();
     return SaveOutcome::Written;
 }
 
 }  // namespace
 
-bool FileSave() {
-    return RunSave() == SaveOutcome::Written;
-}
+bool FileSave() { return RunSave() == SaveOutcome::Written; }
 
 bool FileSaveAs() { return SaveUnderNewPath() == SaveOutcome::Written; }

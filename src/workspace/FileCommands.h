@@ -18,10 +18,13 @@ std::string MissingTextureFileMessage(const std::string& path);
 std::string MissingMaterialFileMessage(const std::string& path);
 // Empty when nothing was left out.
 std::string LeftOutMessage(int32_t polys, int32_t lights);
+// The question before a save replaces a light file that Open could not read.
+std::string ReplaceUnreadLightFileQuestion(const std::string& path);
 
 // When the scene has unsaved changes, asks whether to save them: Yes saves and the command goes on
-// (also when the user cancels Save as), unless the save failed to write; No goes on; Cancel stops.
-// True when the command may go on.
+// (also when the user cancels Save as), unless the save failed to write or the user would not
+// let it replace a light file that could not be read; No goes on; Cancel stops. True when the
+// command may go on.
 bool ConfirmUnsavedChanges();
 
 void FileNew();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <random>
 
+#include "support/NamedPipe.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -126,8 +129,8 @@ TEST(NotationReaderTest, UnreadableFloatsAreSkippedAndTheSlotKeepsItsValue) {
     const float X = std::numeric_limits<float>::quiet_NaN();
     const FloatCase cases[] = {
         {"1\r\nabc\r\n2", {1, X, 2}},
-        {"inf,nan,-inf,3", {X, X, X, 3}},
-        {"0x10\r\n1e39\r\n1e-50\r\n4", {X, X, X, 4}},
+        {"nancy,info,-infinite,3", {X, X, X, 3}},
+        {"0x10\r\n0x1p3\r\n4", {X, X, 4}},
         {"1.5.5\n2", {X, 2}},
         {"1 2\n3", {X, 3}},
         {"\"5\"\n6", {X, 6}},
@@ -151,6 +154,86 @@ TEST(NotationReaderTest, UnreadableFloatsAreSkippedAndTheSlotKeepsItsValue) {
             }
         }
         EXPECT_TRUE(r.AtEnd()) << c.text;
+    }
+}
+
+// What the writer writes for the values that are not finite reads back as the same value.
+TEST(NotationWriterTest, NonFiniteValuesReadBackAsWritten) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    NotationWriter w;
+    for (float f : {inf, -inf, nan, -nan}) w.WriteFloat(f);
+    EXPECT_EQ("inf\r\n-inf\r\nnan\r\n-nan\r\n", w.Text());
+    NotationReader r(w.Text());
+    float got[4] = {1, 2, 3, 4};
+    for (float& slot : got) EXPECT_TRUE(r.ReadFloat(slot));
+    EXPECT_EQ(inf, got[0]);
+    EXPECT_EQ(-inf, got[1]);
+    EXPECT_TRUE(std::isnan(got[2]) && !std::signbit(got[2]));
+    EXPECT_TRUE(std::isnan(got[3]) && std::signbit(got[3]));
+}
+
+// The bits a plain reader (strtof) gives: the words for the values that are not finite in any
+// case, and decimals beyond a float's range taken as infinity or as zero or the tiniest value.
+TEST(NotationReaderTest, ReadsTheFormsAPlainReaderTakes) {
+    const struct {
+        const char* text;
+        uint32_t bits;
+    } cases[] = {
+        {"inf", 0x7f800000},      {"-inf", 0xff800000},   {"+INF", 0x7f800000},
+        {"Infinity", 0x7f800000}, {"1e39", 0x7f800000},   {"-3.5e38", 0xff800000},
+        {"1e-50", 0x00000000},    {"-1e-50", 0x80000000}, {"8e-46", 0x00000001},
+        {"1e-45", 0x00000001},    {"1e400", 0x7f800000},  {"-.1e-400", 0x80000000},
+    };
+    for (const auto& c : cases) {
+        NotationReader r(std::string(c.text) + "\r\n5");
+        float slot = 42, next = 0;
+        EXPECT_TRUE(r.ReadFloat(slot)) << c.text;
+        EXPECT_EQ(c.bits, std::bit_cast<uint32_t>(slot)) << c.text;
+        EXPECT_TRUE(r.ReadFloat(next)) << c.text;
+        EXPECT_EQ(5.0f, next) << c.text;
+    }
+    for (const char* text : {"nan", "NaN", "-nan", "nan(123)"}) {
+        NotationReader r(text);
+        float slot = 42;
+        EXPECT_TRUE(r.ReadFloat(slot)) << text;
+        EXPECT_TRUE(std::isnan(slot)) << text;
+    }
+    // Whole numbers stay decimal: an infinite count or index is no value.
+    NotationReader r("inf\r\nnan\r\n1e39\r\n7");
+    int32_t whole = 3;
+    EXPECT_FALSE(r.ReadInt32(whole));
+    EXPECT_FALSE(r.ReadInt32(whole));
+    EXPECT_FALSE(r.ReadInt32(whole));
+    EXPECT_TRUE(r.ReadInt32(whole));
+    EXPECT_EQ(7, whole);
+}
+
+// A name is carried when it reads back as itself with every value after it in place.
+TEST(NotationWriterTest, CarriesExactlyTheNamesThatReadBackAsThemselves) {
+    const struct {
+        std::string name;
+        bool carried;
+    } cases[] = {
+        {"wall.tex", true},        {"", true},
+        {"Bricks, red.tex", true}, {" spaced name ", true},
+        {"say \"hi\".tex", false}, {"a\",7", false},
+        {"a\r\nb", false},         {"a\nb", false},
+        {"a\rb", false},           {"\"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.carried, NotationCanCarry(c.name)) << c.name;
+        if (!c.carried) continue;
+        NotationWriter w;
+        w.WriteString(c.name);
+        w.WriteInt16(7);
+        NotationReader r(w.Text());
+        std::string name = "kept";
+        int16_t next = 0;
+        EXPECT_TRUE(r.ReadString(name));
+        EXPECT_TRUE(r.ReadInt16(next));
+        EXPECT_EQ(c.name, name);
+        EXPECT_EQ(7, next) << c.name;
     }
 }
 
@@ -274,5 +357,79 @@ TEST(NotationFilesTest, AFailedReplaceKeepsTheOldFile) {
     }                                          // never committed
     EXPECT_EQ("old", TempFolder::Read(path));
     EXPECT_EQ(2u, EntriesIn(dir.Path()));
+}
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// The permissions of the replaced file, whatever the umask gave the temporary file.
+TEST(NotationFilesTest, AReplacedFileKeepsItsPermissions) {
+    TempFolder dir;
+    for (const mode_t mode : {0600, 0640, 0755, 0666}) {
+        const std::string path = dir / ("kept" + std::to_string(mode));
+        TempFolder::Write(path, "old");
+        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
+        EXPECT_TRUE(ReplaceFile(path, "new"));
+        EXPECT_EQ("new", TempFolder::Read(path));
+        EXPECT_EQ(mode, ModeOf(path)) << std::oct << mode;
+    }
+}
+
+// A file its owner may not write is refused as writing it would be, also when root runs this.
+TEST(NotationFilesTest, AWriteProtectedFileIsNotReplaced) {
+    TempFolder dir;
+    const std::string path = dir / "protected.obj";
+    TempFolder::Write(path, "old");
+    for (const mode_t mode : {0444, 0400, 0000, 0066}) {
+        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
+        EXPECT_FALSE(ReplaceFile(path, "new")) << std::oct << mode;
+        EXPECT_EQ(mode, ModeOf(path));
+    }
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ("old", TempFolder::Read(path));
+    EXPECT_EQ(1u, EntriesIn(dir.Path()));
+}
+
+TEST(NotationFilesTest, ASymbolicLinkIsFollowedAndStays) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "real");
+    TempFolder::Write(dir / "real/scene.obj", "old");
+    ::chmod((dir / "real/scene.obj").c_str(), 0600);
+    std::filesystem::create_symlink("real/scene.obj", dir / "relative.obj");
+    std::filesystem::create_symlink(dir / "relative.obj", dir / "chain.obj");
+    std::filesystem::create_symlink(dir / "real/new.obj", dir / "dangling.obj");
+    std::filesystem::create_symlink("loop.obj", dir / "loop.obj");
+
+    EXPECT_TRUE(ReplaceFile(dir / "relative.obj", "first"));
+    EXPECT_EQ("first", TempFolder::Read(dir / "real/scene.obj"));
+    EXPECT_TRUE(ReplaceFile(dir / "chain.obj", "second"));
+    EXPECT_EQ("second", TempFolder::Read(dir / "real/scene.obj"));
+    EXPECT_EQ(0600u, ModeOf(dir / "real/scene.obj"));
+    EXPECT_TRUE(ReplaceFile(dir / "dangling.obj", "made"));  // as opening it for writing would
+    EXPECT_EQ("made", TempFolder::Read(dir / "real/new.obj"));
+    EXPECT_FALSE(ReplaceFile(dir / "loop.obj", "never"));
+
+    for (const char* link : {"relative.obj", "chain.obj", "dangling.obj", "loop.obj"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+    EXPECT_EQ(4u + 1u, EntriesIn(dir.Path()));
+    EXPECT_EQ(2u, EntriesIn(dir / "real"));
+}
+
+TEST(NotationFilesTest, NamedPipesAreNeitherReadNorReplaced) {
+    TempFolder dir;
+    const NamedPipe pipe(dir / "pipe.obj");
+    ASSERT_TRUE(pipe.Made());
+    std::string text = "kept";
+    int fd = 0;
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] {
+        fd = OpenRegularFile(pipe.Path());
+        EXPECT_FALSE(ReadWholeFile(pipe.Path(), text));
+    }));
+    EXPECT_EQ(-1, fd);
+    EXPECT_EQ("kept", text);
+    EXPECT_FALSE(ReplaceFile(pipe.Path(), "new"));
+    EXPECT_EQ(1u, EntriesIn(dir.Path()));
 }
 }  // namespace

@@ -151,12 +151,19 @@ TEST_F(PolyOpsTest, DuplicatePolyDoesNothingWithAFullTable) {
     EXPECT_EQ(last.Tri[0][0].x, s.Polys[MaxPolys - 1].Tri[0][0].x);
 }
 
-TEST_F(PolyOpsTest, DeletePolyClosesTheGapAndLeavesCountsAndCentresToTheCaller) {
+// The picked corners and the near points name polygons by index, which the shift changes.
+TEST_F(PolyOpsTest, DeletePolyClosesTheGapForgetsIndexListsAndLeavesCountsToTheCaller) {
     for (int i = 0; i < 4; ++i) AddSquare(static_cast<float>(i * 10));
     ComputeCenter(0, 0);
     const Vec3 pivot = s.Pivot;
     s.Saved = true;
+    s.PickedPoints[0] = {3, 0, 1};
+    s.NumPicked = 1;
+    s.NearPoints[0] = {2, 1, 1, 1};
+    s.NumNearPoints = 1;
     DeletePoly(1);
+    EXPECT_EQ(0, s.NumPicked);
+    EXPECT_EQ(0, s.NumNearPoints);
     ASSERT_EQ(3, s.NumPolys);
     EXPECT_EQ(0.0f, CornerPos(0, 0).x);
     EXPECT_EQ(20.0f, CornerPos(1, 0).x);

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
-#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
+#include "support/FilePermissions.h"
+#include "support/NamedPipe.h"
+#include "support/TempFolder.h"
 
 namespace {
 SceneState& FreshScene() {
@@ -131,6 +135,9 @@ TEST_F(SceneFilesTest, FileExistsOnlyForReadableFiles) {
     EXPECT_FALSE(FileExists(dir / "b.obj"));
     EXPECT_FALSE(FileExists(dir.Path()));
     EXPECT_FALSE(FileExists(""));
+    const NamedPipe pipe(dir / "pipe.obj");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { EXPECT_FALSE(FileExists(pipe.Path())); }));
 }
 
 TEST_F(SceneFilesTest, OnePolygonSceneFileText) {
@@ -214,6 +221,50 @@ TEST_F(SceneFilesTest, SaveLoadSaveGivesByteIdenticalFiles) {
     ASSERT_TRUE(SaveScene());
     EXPECT_EQ(TempFolder::Read(dir / "first.obj"), TempFolder::Read(dir / "second.obj"));
     EXPECT_EQ(TempFolder::Read(dir / "first.lig"), TempFolder::Read(dir / "second.lig"));
+}
+
+// Whatever a save wrote is read back: no slot keeps a value of the scene before.
+TEST_F(SceneFilesTest, ValuesThatAreNotFiniteSurviveSaveAndLoad) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MakeOnePolygonScene();
+    MakeOneLightScene();
+    s.Polys[0].Tri[0][1].x = inf;
+    s.Polys[0].Tri[1][1].tv = -inf;
+    s.Lights[0].range = nan;
+    s.ScenePath = dir / "odd.obj";
+    ASSERT_TRUE(SaveScene());
+
+    SceneState& fresh = FreshScene();
+    fresh.Polys[0].Tri[0][1].x = 42;
+    fresh.Polys[0].Tri[1][1].tv = 42;
+    fresh.Lights[0].range = 42;
+    SceneLoad load;
+    ASSERT_TRUE(LoadScene(dir / "odd.obj", load));
+    EXPECT_EQ(inf, fresh.Polys[0].Tri[0][1].x);
+    EXPECT_EQ(-inf, fresh.Polys[0].Tri[1][1].tv);
+    EXPECT_TRUE(std::isnan(fresh.Lights[0].range));
+    EXPECT_EQ(0.25f, fresh.Polys[0].Tri[0][1].tv);  // the values after them are in place
+    EXPECT_EQ(-3.0f, fresh.Lights[0].position.z);
+}
+
+TEST_F(SceneFilesTest, ALightFileThatIsThereButCannotBeReadIsToldApart) {
+    MakeOnePolygonScene();
+    MakeOneLightScene();
+    s.ScenePath = dir / "house.obj";
+    ASSERT_TRUE(SaveScene());
+    ASSERT_EQ(0, ::chmod((dir / "house.lig").c_str(), 0200));
+    const FilePermissionsEnforced permissions;
+    if (!permissions.Enforced()) GTEST_SKIP() << "root's permission override stays here";
+    SceneLoad load;
+    ASSERT_TRUE(LoadScene(dir / "house.obj", load));
+    EXPECT_FALSE(load.lightFileFound);
+    EXPECT_TRUE(load.lightFileUnreadable);
+    EXPECT_EQ(0, s.NumLights);
+
+    std::filesystem::remove(dir / "house.lig");
+    ASSERT_TRUE(LoadScene(dir / "house.obj", load));
+    EXPECT_FALSE(load.lightFileUnreadable);  // missing is not unreadable
 }
 
 TEST_F(SceneFilesTest, AMissingLightFileGivesNoLightsButThePolygons) {
@@ -352,7 +403,8 @@ TEST_F(SceneFilesTest, AFailedSaveKeepsTheOldFiles) {
 }
 
 TEST_F(SceneFilesTest, AFolderThatCannotBeWrittenKeepsTheOldFiles) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const FilePermissionsEnforced permissions;
+    if (!permissions.Enforced()) GTEST_SKIP() << "root's permission override stays here";
     MakeOnePolygonScene();
     TempFolder::Write(dir / "ro.obj", "old scene");
     TempFolder::Write(dir / "ro.lig", "old lights");

@@ -1,6 +1,7 @@
 #include "workspace/FileCommands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,10 +11,12 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
-#include "support/TempFolder.h"
 #include "scene/VectorMath.h"
+#include "support/FilePermissions.h"
+#include "support/NamedPipe.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
 
 namespace {
 SceneState& FreshScene() {
@@ -243,6 +246,57 @@ TEST_F(FileCommandsTest, OpenRefusesLibraryNamesThatAreNotPlainNames) {
     EXPECT_EQ(1, s.NumPolys);
 }
 
+// A name the next save could not write back between quotes would shift every later value.
+TEST_F(FileCommandsTest, OpenRefusesALibraryNameTheNextSaveCouldNotWriteBack) {
+    const std::string name = "say \"hi\".tex";
+    TempFolder::Write(app / ("Textures/" + name), "");
+    TempFolder::Write(app / "Materials/m.mat", "");
+    WriteScene(dir / "quoted.obj", 1, 0, "", "m.mat");
+    std::string text = TempFolder::Read(dir / "quoted.obj");
+    text.replace(text.find("\"\""), 2, "\"" + name + "\"");
+    TempFolder::Write(dir / "quoted.obj", text);
+    s.Saved = true;
+    ExpectOpen(dir / "quoted.obj");
+    prompts.ExpectMessage(TextureMissing(name), MsgStyle::Ok);
+    FileOpen();
+    EXPECT_EQ("", s.TexFilePath);
+    EXPECT_EQ(app / "Materials/m.mat", s.MatFilePath);
+
+    ASSERT_TRUE(FileSave());
+    SceneLoad load;
+    ASSERT_TRUE(LoadScene(dir / "quoted.obj", load));
+    EXPECT_EQ("", load.texName);
+    EXPECT_EQ("m.mat", load.matName);
+    EXPECT_EQ(1, s.NumPolys);
+}
+
+// A named pipe would make the program wait for a writer for ever.
+TEST_F(FileCommandsTest, NamedPipesAreNeverOpened) {
+    AddSquares(2);
+    s.Saved = true;
+    const NamedPipe scene(dir / "pipe.obj");
+    ASSERT_TRUE(scene.Made());
+    ExpectOpen(scene.Path());
+    prompts.ExpectMessage("Couldn't open the file " + scene.Path() + ".", MsgStyle::ErrorOk);
+    EXPECT_TRUE(scene.FinishesWithoutWaiting(FileOpen));
+    EXPECT_EQ(2, s.NumPolys);
+
+    WriteScene(dir / "house.obj", 1, 0, "pipe.tex");
+    std::filesystem::remove(dir / "house.lig");
+    const NamedPipe lights(dir / "house.lig");
+    const NamedPipe library(app / "Textures/pipe.tex");
+    ASSERT_TRUE(lights.Made() && library.Made());
+    ExpectOpen(dir / "house.obj");
+    prompts.ExpectMessage("Couldn't load the lightning file " + lights.Path() + ".", MsgStyle::Ok);
+    prompts.ExpectMessage(TextureMissing("pipe.tex"), MsgStyle::Ok);
+    prompts.ExpectMessage(MaterialMissing(""), MsgStyle::Ok);
+    EXPECT_TRUE(FinishesWithoutWaitingOn({lights.Path(), library.Path()}, FileOpen));
+    EXPECT_EQ(1, s.NumPolys);
+    EXPECT_EQ(0, s.NumLights);
+    EXPECT_EQ("", s.TexFilePath);
+    EXPECT_EQ("", s.UnreadLightFile);  // a pipe is no light file a save could replace
+}
+
 TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadChangesNothing) {
     AddSquares(2);
     s.Saved = true;
@@ -343,8 +397,72 @@ TEST_F(FileCommandsTest, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
     EXPECT_FALSE(s.Saved);
 }
 
+// Saving replaces the files as writing them would: a write-protected one is refused.
+TEST_F(FileCommandsTest, AWriteProtectedSceneOrLightFileIsRefusedWithTheSaveErrorBox) {
+    for (const char* protectedFile : {"keep.obj", "keep.lig"}) {
+        TempFolder::Write(dir / "keep.obj", "old scene");
+        TempFolder::Write(dir / "keep.lig", "old lights");
+        ASSERT_EQ(0, ::chmod((dir / protectedFile).c_str(), 0444));
+        AddSquares(1);
+        s.ScenePath = dir / "keep.obj";
+        prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".",
+                              MsgStyle::ErrorOk);
+        EXPECT_FALSE(FileSave()) << protectedFile;
+        EXPECT_FALSE(s.Saved);
+        EXPECT_EQ("old scene", TempFolder::Read(dir / "keep.obj"));
+        EXPECT_EQ("old lights", TempFolder::Read(dir / "keep.lig"));
+        struct stat info {};
+        ASSERT_EQ(0, ::stat((dir / protectedFile).c_str(), &info));
+        EXPECT_EQ(0444u, info.st_mode & 0777);
+        ::chmod((dir / protectedFile).c_str(), 0644);
+    }
+}
+
+// Open could not read the light file, so its lights were never loaded: a save that would replace
+// it asks first.
+TEST_F(FileCommandsTest, ALightFileOpenCouldNotReadIsReplacedOnlyWhenTheUserAgrees) {
+    WriteScene(dir / "house.obj", 2, 3);
+    const std::string lightPath = dir / "house.lig";
+    const std::string oldLights = TempFolder::Read(lightPath);
+    ASSERT_EQ(0, ::chmod(lightPath.c_str(), 0200));  // may be written, not read
+    const FilePermissionsEnforced permissions;
+    if (!permissions.Enforced()) GTEST_SKIP() << "root's permission override stays here";
+    const std::string question = "The lightning file " + lightPath +
+                                 " couldn't be loaded when the scene was opened. Saving replaces "
+                                 "it with the lights of this scene. Do you wish to replace it?";
+    s.Saved = true;
+    ExpectOpen(dir / "house.obj");
+    prompts.ExpectMessage("Couldn't load the lightning file " + lightPath + ".", MsgStyle::Ok);
+    prompts.ExpectMessage(TextureMissing(""), MsgStyle::Ok);
+    prompts.ExpectMessage(MaterialMissing(""), MsgStyle::Ok);
+    FileOpen();
+    ASSERT_EQ(0, s.NumLights);
+    AddSquares(1);
+
+    prompts.ExpectMessage(question, MsgStyle::YesNo, MsgAnswer::No);
+    EXPECT_FALSE(FileSave());
+    // Yes to the unsaved-changes prompt, then No: New stops and keeps the scene.
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectMessage(question, MsgStyle::YesNo, MsgAnswer::No);
+    FileNew();
+    EXPECT_EQ(3, s.NumPolys);
+    EXPECT_FALSE(s.Saved);
+    ASSERT_EQ(0, ::chmod(lightPath.c_str(), 0600));
+    EXPECT_EQ(oldLights, TempFolder::Read(lightPath));  // readable now, still not loaded
+
+    // Save as onto the same scene asks too; after Yes the file holds the scene's lights.
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "house.obj");
+    prompts.ExpectMessage(question, MsgStyle::YesNo, MsgAnswer::Yes);
+    EXPECT_TRUE(FileSaveAs());
+    EXPECT_TRUE(s.Saved);
+    EXPECT_EQ("0\r\n", TempFolder::Read(lightPath));
+    AddSquares(1);
+    EXPECT_TRUE(FileSave());  // no question once it was replaced
+}
+
 TEST_F(FileCommandsTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndSavedFalse) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const FilePermissionsEnforced permissions;
+    if (!permissions.Enforced()) GTEST_SKIP() << "root's permission override stays here";
     AddSquares(1);
     TempFolder::Write(dir / "ro.obj", "old scene");
     std::filesystem::permissions(

@@ -12,6 +12,7 @@
 
 #include "modelling/ObjectBuild.h"
 #include "scene/SceneState.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -42,6 +43,7 @@ AddPolyForm::AddPolyForm(QWidget* owner)
     BuildClickFrame();
     BuildButtons();
     options_->button(0)->setChecked(true);
+    FitCaptionsToText(*this);
 }
 
 QGroupBox* AddPolyForm::AddOptionFrame(QWidget* parent, const char* name, const char* caption,

@@ -16,6 +16,7 @@
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -175,6 +176,7 @@ DirectCr::DirectCr(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     AddWorkOptions();
     AddPointButtons();
     InstallDcBoxes({&boxes_[0]->BoxCanvas(), &boxes_[1]->BoxCanvas(), &boxes_[2]->BoxCanvas()});
+    FitCaptionsToText(*this);
 }
 
 DirectCr::~DirectCr() {

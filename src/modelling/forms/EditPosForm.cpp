@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "modelling/forms/AddPolyForm.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/QtPrompts.h"
@@ -31,6 +32,7 @@ EditPosForm::EditPosForm(QWidget* owner, const AddPolyForm& chooser)
     StyleDialog(this, "EditPosForm", "Specify the size", 4455, 3975);
     BuildRows();
     BuildButtons();
+    FitCaptionsToText(*this);
 }
 
 void EditPosForm::BuildRows() {

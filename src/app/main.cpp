@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     StartUpDefaults(screen.x, screen.y);
     MainForm form;
     ConnectRenderToMainForm(form);
+    ConnectToolsToMainForm(form);
     StartUpEditControls();
     form.showMaximized();
     const int result = app.exec();

@@ -5,12 +5,9 @@
 namespace {
 const char* KindName(ShownBox::Kind kind) {
     switch (kind) {
-        case ShownBox::Kind::Message:
-            return "message box";
-        case ShownBox::Kind::Input:
-            return "input box";
-        case ShownBox::Kind::FileDialog:
-            return "file dialog";
+        case ShownBox::Kind::Message: return "message box";
+        case ShownBox::Kind::Input: return "input box";
+        case ShownBox::Kind::FileDialog: return "file dialog";
     }
     return "?";
 }

@@ -9,7 +9,7 @@
 
 struct ShownBox {
     enum class Kind { Message, Input, FileDialog } kind = Kind::Message;
-    std::string text;         // message text, input prompt, or dialog title
+    std::string text;  // message text, input prompt, or dialog title
     std::string defaultText;  // what an input box offered
     MsgStyle style = MsgStyle::Ok;
     std::string title;  // message title as passed (empty = the program's name)
@@ -18,7 +18,7 @@ struct ShownBox {
 
 class ScriptedPrompts : public Prompts {
 public:
-    ScriptedPrompts();            // installs itself
+    ScriptedPrompts();   // installs itself
     ~ScriptedPrompts() override;  // uninstalls, and fails the test if scripted boxes are left
 
     // Expect a message box with exactly this text and style, answered with `answer`.

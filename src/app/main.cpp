@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "modelling/forms/ObjectsWiring.h"
+#include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     MainForm form;
     ConnectRenderToMainForm(form);
     ConnectObjectsToMainForm(form);
+    ConnectToolsToMainForm(form);
     StartUpEditControls();
     form.showMaximized();
     const int result = app.exec();

@@ -74,10 +74,11 @@ MsgAnswer ScriptedPrompts::Message(const std::string& text, MsgStyle style,
     return e.answer;
 }
 
-std::string ScriptedPrompts::Input(const std::string& prompt, const std::string&) {
+std::string ScriptedPrompts::Input(const std::string& prompt, const std::string& defaultText) {
     ShownBox box;
     box.kind = ShownBox::Kind::Input;
     box.text = prompt;
+    box.defaultText = defaultText;
     shown_.push_back(box);
     Expected e = Next(box.kind, prompt);
     if (!e.box.text.empty()) {

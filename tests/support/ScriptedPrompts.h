@@ -10,6 +10,7 @@
 struct ShownBox {
     enum class Kind { Message, Input, FileDialog } kind = Kind::Message;
     std::string text;  // message text, input prompt, or dialog title
+    std::string defaultText;  // what an input box offered
     MsgStyle style = MsgStyle::Ok;
     std::string title;  // message title as passed (empty = the program's name)
     FileDialogRequest request;

@@ -1,0 +1,157 @@
+#include "modelling/CopyPaste.h"
+
+#include <algorithm>
+
+#include "modelling/PolyRemoval.h"
+#include "platform/Prompts.h"
+#include "scene/AppFolder.h"
+#include "scene/FileNotation.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneFiles.h"
+#include "scene/SceneState.h"
+#include "scene/VectorMath.h"
+#include "workspace/FileCommands.h"
+#include "workspace/MenuRules.h"
+#include "workspace/Views.h"
+
+namespace {
+int16_t CountSelected() {
+    const SceneState& s = Scene();
+    return static_cast<int16_t>(std::count_if(s.Polys.begin(), s.Polys.begin() + s.NumPolys,
+                                              [](const Poly& p) { return p.Sel == 1; }));
+}
+
+void Refresh() {
+    UpdateMenus();
+    RedrawView();
+}
+
+std::string ChooseSceneFile() {
+    FileDialogRequest request;
+    request.title = InsertSceneTitle;
+    request.initialDir = ObjectsFolder();
+    request.fileName = ScenePattern;
+    request.filter = ScenePattern;
+    const std::string path = ThePrompts().FileDialog(request);
+    return path.empty() || path.ends_with(ScenePattern) ? std::string() : path;
+}
+
+// A count as the file declares it, never below 0.
+int32_t ReadDeclaredCount(NotationReader& in) {
+    int32_t count = 0;
+    in.ReadInt32(count);
+    return std::max(count, 0);
+}
+
+// Appends the file's polygons, each selected, from slot NumPolys. Stops at the table's end:
+// nothing after the polygons is needed, so the dropped ones are not read at all. True when every
+// declared polygon fitted.
+bool AppendPolygons(NotationReader& in) {
+    SceneState& s = Scene();
+    const int32_t declared = ReadDeclaredCount(in);
+    std::string ignoredName;
+    in.ReadString(ignoredName);
+    in.ReadString(ignoredName);
+    MenuRefreshBatch batch;
+    int32_t k = 0;
+    for (; k < declared && s.NumPolys < MaxPolys; ++k) {
+        AddPoly({}, {}, {}, {}, false, 3);
+        Poly& poly = s.Polys[s.NumPolys - 1];
+        in.ReadInt32(poly.Visibility);
+        in.ReadInt16(poly.TexNr);
+        in.ReadInt16(poly.MatNr);
+        ReadPoly(in, poly);
+    }
+    return k == declared;
+}
+
+// Appends the lights of the light file while the table has room; the rest are skipped.
+void AppendLights(NotationReader& in) {
+    SceneState& s = Scene();
+    const int32_t declared = ReadDeclaredCount(in);
+    for (int32_t k = 0; k < declared && s.NumLights < MaxLights; ++k) ReadLight(in, s.NumLights++);
+}
+
+void PasteLights(const std::string& scenePath) {
+    const std::string lightPath = LightFilePath(scenePath);
+    std::string text;
+    if (FileExists(lightPath) && ReadWholeFile(lightPath, text)) {
+        NotationReader in(std::move(text));
+        AppendLights(in);
+    } else {
+        ThePrompts().Message(MissingLightFileMessage(lightPath), MsgStyle::Ok);
+    }
+}
+}  // namespace
+
+std::string DeleteQuestion(int16_t selected) {
+    return std::to_string(selected) +
+           " polygons are selected at the moment. Do you wish to delete them all?";
+}
+
+void EditCopyClick() {
+    SceneState& s = Scene();
+    const int16_t toCopy = CountSelected();
+    if (s.NumPolys + toCopy > MaxPolys) {
+        ThePrompts().Message(MaxPolysMessage, MsgStyle::InfoOk);
+        return;
+    }
+    const int16_t first = s.NumPolys;
+    for (int16_t i = 0; i < first; ++i)
+        if (s.Polys[i].Sel == 1) DuplicatePoly(i, 1, MakeVec(0.5f, 0, 0));
+    DeselectAll();
+    for (int16_t i = first; i < s.NumPolys; ++i) SelectPoly(i);
+    Refresh();
+}
+
+void EditPasteFileClick() {
+    const std::string path = ChooseSceneFile();
+    if (path.empty()) return;
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return;
+    }
+    SceneState& s = Scene();
+    DeselectAll();
+    s.NumPicked = 0;
+    s.EditMode = 1;
+    s.SelKind = 0;
+    s.MaxPolysWarned = false;  // a paste that overflows the table says so once
+    NotationReader in(std::move(text));
+    if (!AppendPolygons(in)) {
+        ThePrompts().Message(MaxPolysMessage, MsgStyle::InfoOk);
+        s.MaxPolysWarned = true;
+    }
+    s.SelKind = s.NumSelPolys > 0 ? 1 : 0;
+    PasteLights(path);
+    s.Saved = false;
+    Refresh();
+}
+
+void EditDelClick() {
+    SceneState& s = Scene();
+    if (s.NumSelPolys > 1 &&
+        ThePrompts().Message(DeleteQuestion(s.NumSelPolys), MsgStyle::YesNo) != MsgAnswer::Yes)
+        return;
+    RemovePolysWhere([](int16_t, const Poly& poly) { return poly.Sel == 1; });
+    s.NumSelPolys = 0;
+    s.SelKind = 0;
+    s.EditMode = 1;
+    Refresh();
+}
+
+void EditSelectAllClick() {
+    SceneState& s = Scene();
+    DeselectAll();
+    for (int16_t i = 0; i < s.NumPolys; ++i) SelectPoly(i);
+    Refresh();
+}
+
+void EditSelectAllNotReadyClick() {
+    SceneState& s = Scene();
+    DeselectAll();
+    for (int16_t i = 0; i < s.NumPolys; ++i)
+        if (s.Polys[i].TexNr == -1 || s.Polys[i].MatNr == -1) SelectPoly(i);
+    Refresh();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The dialog "Set visibility": from which side the selected polygons are rendered.
+#include <array>
+
+#include "modelling/forms/ToolDialog.h"
+
+class QButtonGroup;
+class QRadioButton;
+
+class ViewForm : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit ViewForm(QWidget* owner);
+
+    // Shows the dialog centred on the screen.
+    void OpenCentred();
+
+protected:
+    void Activate() override;
+
+private:
+    void BuildOptions();
+    void BuildButtons();
+    void ChooseOption(int option);
+    void AcceptClicked();
+    void ViewChangeClicked();
+
+    std::array<QRadioButton*, 3> viewOption_{};
+    QButtonGroup* options_ = nullptr;
+};

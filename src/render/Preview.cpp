@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/DxMatrices.h"
 #include "scene/AppFolder.h"
@@ -11,7 +12,6 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
-#include "platform/Prompts.h"
 #include "workspace/ViewHost.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
@@ -213,7 +213,7 @@ void PreparePreview() {
     const SceneState& s = Scene();
     if (!s.TexFilePath.empty()) LoadTextureLibrary(s.TexFilePath);
     if (!s.MatFilePath.empty()) LoadMaterialLibrary(s.MatFilePath);
-    if (Device* device = TheDevice()) SetDeviceLights(*device);
+    if (Device* device = DrawingDevice()) SetDeviceLights(*device);
 }
 
 bool LoadTexture(const std::string& Path, uint32_t Key) {

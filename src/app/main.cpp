@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QEvent>
 
@@ -17,8 +19,9 @@ namespace {
 
 // The launch benchmark (bench/launch-to-first-paint.sh) sets NORRIK_QUIT_AFTER_FIRST_PAINT to
 // the moment it launched the program, in nanoseconds since the epoch. The program then prints
-// the milliseconds from that moment to the end of the main window's first paint and quits.
-// Without the variable the program behaves exactly the same; it reads no other environment.
+// the milliseconds from that moment to the end of the main window's first paint, and the
+// processor time it used until then, and quits. Without the variable nothing of this happens;
+// the program reads no other environment.
 class FirstPaintProbe : public QObject {
 public:
     FirstPaintProbe(MainForm& form, long long launchedNs) : launchedNs_(launchedNs) {
@@ -41,7 +44,12 @@ private:
     void Report() const {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         const long long nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        std::printf("first paint after %.1f ms\n", double(nowNs - launchedNs_) / 1e6);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        std::printf("first paint after %.1f ms (%.1f ms of processor time)\n",
+                    double(nowNs - launchedNs_) / 1e6, cpuMs);
         std::fflush(stdout);
         QApplication::quit();
     }

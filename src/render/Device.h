@@ -54,6 +54,11 @@ public:
 
     // The render target and its z-buffer, width × height pixels.
     virtual bool CreateTarget(int width, int height) = 0;
+    // Whether the kind's limits allow a target of that size, asked without making one.
+    virtual bool CanCreateTarget(int width, int height) const = 0;
+    // Makes ready what drawing needs; the OpenGL kind compiles its shaders on the first call.
+    // False when the kind cannot draw at all (it then draws nothing).
+    virtual bool PrepareDrawing() { return true; }
     virtual void SetViewport(const Viewport& vp) = 0;
     virtual void SetTransform(TransformKind kind, const Matrix4& m) = 0;
     virtual void SetRenderState(int state, uint32_t value) = 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/Prompts.h"
 #include "render/DxMatrices.h"
 #include "render/SoftwareDevice.h"
 #include "scene/SceneState.h"
-#include "platform/Prompts.h"
 
 namespace {
 
@@ -20,6 +20,11 @@ constexpr float FarPlane = 1000;
 DriverFactory& Factory() {
     static DriverFactory factory;
     return factory;
+}
+
+std::function<void()>& KindChangedHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 int RasterizerThreads() {
@@ -38,13 +43,14 @@ public:
         return ids;
     }
 
+    // The kind's size limits decide; no target is made for the asking.
     std::vector<DisplayMode> EnumDisplayModes() override {
         Probe();
         SoftwareDevice software(1);
-        Device& device = probe_ ? *probe_ : static_cast<Device&>(software);
+        const Device& device = probe_ ? *probe_ : static_cast<const Device&>(software);
         std::vector<DisplayMode> modes;
         for (const DisplayMode& m : StandardDisplayModes())
-            if (device.CreateTarget(m.width, m.height)) modes.push_back(m);
+            if (device.CanCreateTarget(m.width, m.height)) modes.push_back(m);
         return modes;
     }
 
@@ -244,6 +250,26 @@ bool InitDevice(bool AtStart) {
     SetFixedStates(g);
     return true;
 }
+
+Device* DrawingDevice() {
+    GraphicsState& g = Graphics();
+    const std::string kindBefore = g.DeviceGuid;
+    while (g.D3DDev && !g.D3DDev->PrepareDrawing()) {
+        // The kind cannot draw after all: it is given up as when its creation fails, and the
+        // next kind is made for the render size in use.
+        g.D3DDev.reset();
+        if (g.DeviceGuid == RefDeviceGuid) {
+            ThePrompts().Message(ResolutionFailedMessage, MsgStyle::ErrorOk);
+            break;
+        }
+        g.DeviceGuid = g.DeviceGuid == HalDeviceGuid ? RgbDeviceGuid : RefDeviceGuid;
+        if (!InitDevice(false)) break;
+    }
+    if (g.DeviceGuid != kindBefore && KindChangedHook()) KindChangedHook()();
+    return g.D3DDev.get();
+}
+
+void OnDeviceKindGivenUpLate(std::function<void()> hook) { KindChangedHook() = std::move(hook); }
 
 void SetProjection(float Near, float Far) {
     if (Device* d = TheDevice())

@@ -66,7 +66,7 @@ void InstallDriverFactory(DriverFactory factory);
 // The driver of this platform: the hardware kind from `makeHardware` (null, or a maker that
 // answers null, when there is none), the software kind from our rasterizer, which also stands
 // in for the reference kind. Its display modes are the standard sizes up to 1280 × 1024 that the
-// device kind offered first can create, in ascending order.
+// limits of the device kind offered first allow, in ascending order.
 using DeviceMaker = std::function<std::unique_ptr<Device>()>;
 std::unique_ptr<GraphicsDriver> MakePlatformDriver(DeviceMaker makeHardware);
 
@@ -105,3 +105,13 @@ void RenewDriver();
 
 // The device in use, or null (after a failure, or before start-up).
 Device* TheDevice();
+
+// The device in use, made ready to draw (the hardware kind compiles its shaders when first
+// asked). A kind that cannot draw is given up the way InitDevice gives up a kind it cannot
+// create: the next kind is made for CurMode with the fixed states, without a message. When no
+// kind is left, "Wasn't able to use this resolution." is shown and the answer is null; the
+// program goes on without a picture. The states a caller gave the old device are not carried
+// over.
+Device* DrawingDevice();
+// Called after DrawingDevice gave a kind up, so that a label naming the kind can follow.
+void OnDeviceKindGivenUpLate(std::function<void()> hook);

@@ -214,7 +214,7 @@ void PreparePreview() {
     const SceneState& s = Scene();
     if (!s.TexFilePath.empty()) LoadTextureLibrary(s.TexFilePath);
     if (!s.MatFilePath.empty()) LoadMaterialLibrary(s.MatFilePath);
-    if (Device* device = TheDevice()) SetDeviceLights(*device);
+    if (Device* device = DrawingDevice()) SetDeviceLights(*device);
 }
 
 bool LoadTexture(const std::string& Path, uint32_t Key) {

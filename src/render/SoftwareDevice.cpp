@@ -186,8 +186,12 @@ bool Inside(float e, bool topLeft) { return e > 0 || (e == 0 && topLeft); }
 
 SoftwareDevice::SoftwareDevice(int threads) : threads_(std::max(1, threads)) {}
 
+bool SoftwareDevice::CanCreateTarget(int width, int height) const {
+    return width > 0 && height > 0 && width <= MaxTargetSize && height <= MaxTargetSize;
+}
+
 bool SoftwareDevice::CreateTarget(int width, int height) {
-    if (width <= 0 || height <= 0 || width > MaxTargetSize || height > MaxTargetSize) return false;
+    if (!CanCreateTarget(width, height)) return false;
     draws_.clear();
     recordedVertices_.clear();
     width_ = width;

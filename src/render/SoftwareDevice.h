@@ -23,6 +23,7 @@ public:
 
     std::string KindName() const override { return "Software"; }
     bool CreateTarget(int width, int height) override;
+    bool CanCreateTarget(int width, int height) const override;
     void SetViewport(const Viewport& vp) override;
     void SetTransform(TransformKind kind, const Matrix4& m) override;
     void SetRenderState(int state, uint32_t value) override;

@@ -263,6 +263,67 @@ TEST_F(DeviceSetupTest, FixedStatesInOrder) {
     EXPECT_FLOAT_EQ(p.m[3][2], -1000 / (1000 - 0.01f) * 0.01f);
 }
 
+// The hardware kind learns that it cannot draw only when a frame first needs its shaders; it is
+// then given up the way start-up gives up a kind it cannot create.
+TEST_F(DeviceSetupTest, AKindThatCannotDrawIsGivenUpWhenFirstDrawing) {
+    struct Case {
+        std::set<std::string> unableToDraw, failingCreation;
+        const char* kindAfter;  // null: no device is left
+        std::vector<std::string> madeAfterStart;
+    } cases[] = {
+        {{}, {}, HalDeviceGuid, {}},
+        {{HalDeviceGuid}, {}, RgbDeviceGuid, {RgbDeviceGuid}},
+        {{HalDeviceGuid, RgbDeviceGuid}, {}, RefDeviceGuid, {RgbDeviceGuid, RefDeviceGuid}},
+        {{HalDeviceGuid}, {RgbDeviceGuid}, RefDeviceGuid, {RgbDeviceGuid, RefDeviceGuid}},
+        {{HalDeviceGuid, RgbDeviceGuid, RefDeviceGuid},
+         {},
+         nullptr,
+         {RgbDeviceGuid, RefDeviceGuid}},
+        {{HalDeviceGuid}, {RgbDeviceGuid, RefDeviceGuid}, nullptr, {RgbDeviceGuid, RefDeviceGuid}},
+    };
+    for (const Case& k : cases) {
+        ResetGraphics();
+        script.devicesUnableToDraw = k.unableToDraw;
+        script.failingDevices.clear();
+        script.modes = {{800, 600}, {400, 300}};
+        ASSERT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
+        Graphics().ActIntens = 0;
+        script.failingDevices = k.failingCreation;
+        script.log.clear();
+        int kindChanges = 0;
+        OnDeviceKindGivenUpLate([&] { ++kindChanges; });
+        if (!k.kindAfter) prompts.ExpectMessage(ResolutionFailedMessage, MsgStyle::ErrorOk);
+
+        Device* device = DrawingDevice();
+
+        OnDeviceKindGivenUpLate(nullptr);
+        std::vector<std::string> made;
+        for (const std::string& line : script.log) made.push_back(line.substr(13));
+        EXPECT_EQ(made, k.madeAfterStart);
+        EXPECT_EQ(device, TheDevice());
+        EXPECT_EQ(kindChanges, k.unableToDraw.empty() ? 0 : 1);
+        if (!k.kindAfter) {
+            EXPECT_EQ(device, nullptr);
+            continue;
+        }
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(Graphics().DeviceGuid, k.kindAfter);
+        EXPECT_GT(script.lastDevice->drawingPrepared, 0);
+        if (!made.empty()) {
+            // The device that took over has the render size in use and the fixed states, with
+            // the indirect light the user chose.
+            EXPECT_EQ(script.lastDevice->calls.front(), "CreateTarget 400x300");
+            EXPECT_EQ(script.lastDevice->CallsStartingWith("SetRenderState 139"),
+                      (std::vector<std::string>{"SetRenderState 139 FF000000"}));
+            EXPECT_EQ(script.lastDevice->CallsStartingWith("SetTransform 3").size(), 1u);
+        }
+        // Asked again, the device in use is kept.
+        script.log.clear();
+        EXPECT_EQ(DrawingDevice(), device);
+        EXPECT_TRUE(script.log.empty());
+    }
+}
+
 TEST_F(DeviceSetupTest, ReleaseDropsDriverAndDevice) {
     ASSERT_TRUE(InitDirectX());
     ASSERT_TRUE(CreateSurfaces(true));
@@ -272,12 +333,16 @@ TEST_F(DeviceSetupTest, ReleaseDropsDriverAndDevice) {
     EXPECT_EQ(TheDevice(), nullptr);
 }
 
-// A hardware device that can make targets up to 1024 pixels wide.
+// A hardware device whose limits allow targets up to 1024 pixels wide; its calls go to `log`.
 class SmallHardware : public RecordingDevice {
 public:
+    explicit SmallHardware(std::vector<std::string>& log) { alsoLogTo = &log; }
     std::string KindName() const override { return "Hardware"; }
+    bool CanCreateTarget(int w, int h) const override {
+        return w <= 1024 && RecordingDevice::CanCreateTarget(w, h);
+    }
     bool CreateTarget(int w, int h) override {
-        return w <= 1024 && RecordingDevice::CreateTarget(w, h);
+        return CanCreateTarget(w, h) && RecordingDevice::CreateTarget(w, h);
     }
 };
 
@@ -296,12 +361,14 @@ TEST(PlatformDriverTest, OffersTheKindsItCanMake) {
     auto failing = MakePlatformDriver([] { return std::unique_ptr<Device>(); });
     EXPECT_EQ(failing->DeviceIds(), (std::vector<std::string>{RgbDeviceGuid}));
 
-    auto small = MakePlatformDriver([] { return std::make_unique<SmallHardware>(); });
+    std::vector<std::string> hardwareCalls;
+    auto small = MakePlatformDriver([&] { return std::make_unique<SmallHardware>(hardwareCalls); });
     EXPECT_EQ(small->DeviceIds(), (std::vector<std::string>{RgbDeviceGuid, HalDeviceGuid}));
     std::vector<DisplayMode> upTo1024;
     for (const DisplayMode& m : StandardDisplayModes())
         if (m.width <= 1024) upTo1024.push_back(m);
     EXPECT_EQ(small->EnumDisplayModes(), upTo1024);
+    EXPECT_TRUE(hardwareCalls.empty());  // the sizes come from the limits, no target is made
     auto hardware = small->CreateDevice(HalDeviceGuid, 640, 480);
     ASSERT_NE(hardware, nullptr);
     EXPECT_EQ(hardware->KindName(), "Hardware");

@@ -12,7 +12,9 @@ public:
     // "SetRenderState 22 3", "DrawTriangleList 6", "SetLight 0", "LightEnable 0 on",
     // "Clear FFFFFFFF 1".
     std::vector<std::string> calls;
-    bool failTarget = false;  // CreateTarget answers false
+    bool failTarget = false;    // CreateTarget answers false
+    bool drawingFails = false;  // PrepareDrawing answers false
+    int drawingPrepared = 0;    // PrepareDrawing calls (not in `calls`)
     int width = 0, height = 0;
     Matrix4 view, projection;
     std::vector<Vertex> drawn;                      // every vertex drawn, in order
@@ -20,6 +22,11 @@ public:
 
     std::string KindName() const override { return "Recording"; }
     bool CreateTarget(int w, int h) override;
+    bool CanCreateTarget(int w, int h) const override { return w > 0 && h > 0 && !failTarget; }
+    bool PrepareDrawing() override {
+        ++drawingPrepared;
+        return !drawingFails;
+    }
     void SetViewport(const Viewport& vp) override;
     void SetTransform(TransformKind kind, const Matrix4& m) override;
     void SetRenderState(int state, uint32_t value) override;

@@ -40,6 +40,7 @@ public:
         if (s_.failingDevices.count(guid)) return nullptr;
         auto device = std::make_unique<RecordingDevice>();
         if (s_.logDeviceCalls) device->alsoLogTo = &s_.log;
+        device->drawingFails = s_.devicesUnableToDraw.count(guid) > 0;
         device->CreateTarget(width, height);
         s_.lastDevice = device.get();
         return device;

@@ -16,6 +16,7 @@ struct DriverScript {
     std::vector<DisplayMode> modes = {{320, 240}, {640, 480}, {800, 600}};
     std::vector<uint32_t> zFormats = {PlainZBufferFlags};
     std::set<std::string> failingDevices;           // CreateDevice answers null for these
+    std::set<std::string> devicesUnableToDraw;      // made, but PrepareDrawing answers false
     std::set<SurfaceKind> surfacesFailingFirstTry;  // fail in video memory only
     std::set<SurfaceKind> surfacesFailing;          // fail on both tries
     std::set<std::pair<int, int>> failingSizes;     // render targets of these sizes fail

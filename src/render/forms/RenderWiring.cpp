@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
@@ -83,6 +84,11 @@ void ConnectRenderToMainForm(MainForm& form) {
     InstallPreviewHooks();
     new AnzeigeScreen(*form.Anzeige());
     auto* settings = new Setting3DForm(&form);
+    // The hardware kind can turn out unable to draw only when the preview first needs it; the
+    // label then names the kind that took over, as if the start had chosen it.
+    OnDeviceKindGivenUpLate([dialog = QPointer<Setting3DForm>(settings)] {
+        if (dialog) dialog->ShowDeviceKind();
+    });
     QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, settings,
                      &Setting3DForm::Open);
     QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,

@@ -56,10 +56,14 @@ Setting3DForm::Setting3DForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 }
 
 void Setting3DForm::Load() {
-    renderDev_->setText(QString::fromStdString(RenderDevLabel(renderDev_->text().toStdString())));
+    ShowDeviceKind();
     resolut_->clear();
     for (const std::string& entry : ResolutionEntries())
         resolut_->addItem(QString::fromStdString(entry));
+}
+
+void Setting3DForm::ShowDeviceKind() {
+    renderDev_->setText(QString::fromStdString(RenderDevLabel(renderDev_->text().toStdString())));
 }
 
 void Setting3DForm::Activate() {

@@ -14,6 +14,8 @@ public:
 
     // Extra3DSettings: shows the dialog without blocking its owner.
     void Open();
+    // The label after the device kind changed while the dialog stays loaded.
+    void ShowDeviceKind();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "render/gl/GlDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -141,7 +142,6 @@ void GlDevice::ReleaseGl() {
 bool GlDevice::Init() {
     surface_ = std::make_unique<QOffscreenSurface>();
     context_ = std::make_unique<QOpenGLContext>();
-    program_ = std::make_unique<QOpenGLShaderProgram>();
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 0);
@@ -156,7 +156,7 @@ bool GlDevice::Init() {
 
     // The light table has a row per enabled light; the scene has at most 1000 lights.
     gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxLights_);
-    if (!BuildProgram()) return false;
+    ReadTargetLimits();
     gl_->glGenTextures(1, &lightTable_);
     gl_->glBindTexture(GL_TEXTURE_2D, lightTable_);
     gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -170,7 +170,32 @@ bool GlDevice::Init() {
     return true;
 }
 
+// A target is a colour texture and a depth renderbuffer drawn through one viewport.
+void GlDevice::ReadTargetLimits() {
+    GLint textureSize = 0, renderbufferSize = 0, viewportDims[2] = {0, 0};
+    gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    gl_->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+    gl_->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+    maxTargetWidth_ = std::min({textureSize, renderbufferSize, viewportDims[0]});
+    maxTargetHeight_ = std::min({textureSize, renderbufferSize, viewportDims[1]});
+}
+
+bool GlDevice::CanCreateTarget(int width, int height) const {
+    return width > 0 && height > 0 && width <= maxTargetWidth_ && height <= maxTargetHeight_;
+}
+
+// The shaders are compiled when a frame first needs them rather than at start-up, where they
+// would cost a noticeable part of the time until the main window shows.
+bool GlDevice::PrepareDrawing() {
+    if (!programTried_ && MakeCurrent()) {
+        programTried_ = true;
+        if (!BuildProgram()) program_.reset();
+    }
+    return program_ != nullptr;
+}
+
 bool GlDevice::BuildProgram() {
+    program_ = std::make_unique<QOpenGLShaderProgram>();
     const QByteArray header = "#version 130\n";
     if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, header + gl_shaders::Vertex) ||
         !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, header + gl_shaders::Fragment))
@@ -370,7 +395,7 @@ void GlDevice::FillBuffer(GLenum target, GLuint buffer, size_t& capacity, const 
 
 void GlDevice::Flush() {
     if (batches_.empty()) return;
-    if (target_ && MakeCurrent()) {
+    if (target_ && PrepareDrawing() && MakeCurrent()) {
         target_->bind();
         program_->bind();
         if (lightsDirty_) UploadLights();

@@ -19,8 +19,9 @@
 #include "render/Device.h"
 #include "render/gl/GlTexturePages.h"
 
-// The OpenGL device, or null when no OpenGL context can be made (no display, no OpenGL 3.0,
-// a shader the driver refuses), so that start-up can fall back to the software kind.
+// The OpenGL device, or null when no OpenGL context can be made (no display, no OpenGL 3.0), so
+// that start-up can fall back to the software kind. Its shaders are compiled when drawing first
+// needs them; PrepareDrawing answers false when the driver refuses them.
 std::unique_ptr<Device> CreateGlDevice();
 
 class GlDevice final : public Device {
@@ -36,6 +37,8 @@ public:
 
     std::string KindName() const override { return "Hardware"; }
     bool CreateTarget(int width, int height) override;
+    bool CanCreateTarget(int width, int height) const override;
+    bool PrepareDrawing() override;
     void SetViewport(const Viewport& vp) override;
     void SetTransform(TransformKind kind, const Matrix4& m) override;
     void SetRenderState(int state, uint32_t value) override;
@@ -55,6 +58,7 @@ private:
     friend std::unique_ptr<Device> CreateGlDevice();
     GlDevice();
     bool Init();
+    void ReadTargetLimits();
     bool BuildProgram();
     bool MakeCurrent();
 
@@ -105,6 +109,8 @@ private:
     GLuint vertexArray_ = 0;
     GLuint lightTable_ = 0;  // a float texture, a row of six texels per enabled light
     GLint maxLights_ = 0;
+    GLint maxTargetWidth_ = 0, maxTargetHeight_ = 0;
+    bool programTried_ = false;  // program_ stays null when the driver refused the shaders
     struct Uniforms {
         int world, viewProjection, normalMatrix, eye, globalAmbient, specularEnable, linear,
             textures, lightCount, lights;  // lights: the light table's texture unit

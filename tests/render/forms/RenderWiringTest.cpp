@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
@@ -81,6 +82,34 @@ TEST_F(RenderWiringTest, LeavingThePreviewShowsTheWireframeAgain) {
     ViewDGClick();
     QImage shown = form->Anzeige()->grab().toImage();
     EXPECT_NE(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF808080u);
+}
+
+// The hardware kind refuses its shaders only when the first frame needs them: Render then draws
+// through the software kind, with the scene's lights, and the 3D settings name that kind.
+TEST_F(RenderWiringTest, AHardwareKindThatCannotDrawHandsRenderToTheSoftwareKind) {
+    SceneState& s = Scene();
+    s.Lights[0] = s.DefaultLight;
+    s.LightOn[0] = true;
+    s.NumLights = 1;
+    script.lastDevice->drawingFails = true;
+    script.log.clear();
+
+    form->MenuItem("ViewPreview")->trigger();
+    form->Anzeige()->grab();
+
+    EXPECT_EQ(script.log, (std::vector<std::string>{std::string("CreateDevice ") + RgbDeviceGuid}));
+    EXPECT_EQ(Graphics().DeviceGuid, RgbDeviceGuid);
+    RecordingDevice* software = script.lastDevice;
+    EXPECT_EQ(TheDevice(), software);
+    EXPECT_EQ(software->CallsStartingWith("SetLight 0").size(), 1u);
+    EXPECT_EQ(software->CallsStartingWith("LightEnable 0 on").size(), 1u);
+    EXPECT_FALSE(software->CallsStartingWith("BeginScene").empty());
+    EXPECT_EQ(form->Anzeige()->grab().toImage().pixel(500, 400), 0xFF808080u);
+
+    form->MenuItem("Extra3DSettings")->trigger();
+    auto* label = form->findChild<QLabel*>("RenderDev");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Render-Device: Software");
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // cover the target, screen y pointing down, and lighting happens with the eye at the origin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include "render/DeviceSetup.h"
 #include "render/Lighting.h"
 #include "render/gl/GlDevice.h"
 
@@ -75,11 +80,36 @@ protected:
 
 TEST_F(GlDeviceTest, KindIsHardware) { EXPECT_EQ(device->KindName(), "Hardware"); }
 
+// The sizes a target may have come from the driver's limits for the colour texture, the depth
+// renderbuffer and the viewport; the render sizes offered at start are asked of them.
+TEST_F(GlDeviceTest, TargetSizesFollowTheOpenGlLimits) {
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    GLint texture = 0, renderbuffer = 0, viewport[2] = {0, 0};
+    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int maxWidth = std::min({texture, renderbuffer, viewport[0]});
+    const int maxHeight = std::min({texture, renderbuffer, viewport[1]});
+    EXPECT_TRUE(device->CanCreateTarget(maxWidth, maxHeight));
+    EXPECT_TRUE(device->CanCreateTarget(1, 1));
+    EXPECT_FALSE(device->CanCreateTarget(maxWidth + 1, 1));
+    EXPECT_FALSE(device->CanCreateTarget(1, maxHeight + 1));
+    EXPECT_FALSE(device->CanCreateTarget(0, 1));
+    EXPECT_FALSE(device->CanCreateTarget(1, -1));
+
+    auto driver = MakePlatformDriver(CreateGlDevice);
+    EXPECT_EQ(driver->EnumDisplayModes(), StandardDisplayModes());
+    auto made = driver->CreateDevice(HalDeviceGuid, 640, 480);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->PrepareDrawing());
+}
+
 // What the device does once the application object is going: nothing, without crashing.
 TEST_F(GlDeviceTest, ReleasedDeviceDrawsNothing) {
     static_cast<GlDevice*>(device.get())->ReleaseGl();
     device->SetMaterial(Emissive(1, 0, 0));
     EXPECT_FALSE(device->CreateTarget(8, 8));
+    EXPECT_FALSE(device->PrepareDrawing());
     Draw({At(-1, -1, 0.5f), At(0, 1, 0.5f), At(1, -1, 0.5f)});
     device->Clear(White, 1);
     EXPECT_TRUE(device->Frame().isNull());

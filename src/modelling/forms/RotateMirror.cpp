@@ -9,6 +9,7 @@
 
 #include "modelling/Transforms.h"
 #include "modelling/forms/ToolControls.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -24,6 +25,7 @@ RotateMirror::RotateMirror(QWidget* owner)
     BuildRotateFrame();
     BuildMirrorFrame();
     BuildButtons();
+    FitCaptionsToText(*this);
 }
 
 void RotateMirror::BuildRotateFrame() {

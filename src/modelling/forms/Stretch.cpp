@@ -6,6 +6,7 @@
 
 #include "modelling/Transforms.h"
 #include "modelling/forms/ToolControls.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -18,6 +19,7 @@ const char* const AxisCaptions[] = {"Stretch the x axis with factor",
 Stretch::Stretch(QWidget* owner) : ToolDialog(owner, "Stretch", "Stretch / compress", 4800, 2340) {
     BuildAxisRows();
     BuildButtons();
+    FitCaptionsToText(*this);
 }
 
 void Stretch::BuildAxisRows() {

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "modelling/Transforms.h"
+#include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -19,6 +20,7 @@ const char* const OptionCaptions[] = {"Only visible on the front side",
 ViewForm::ViewForm(QWidget* owner) : ToolDialog(owner, "ViewForm", "Set visibility", 5040, 2340) {
     BuildOptions();
     BuildButtons();
+    FitCaptionsToText(*this);
 }
 
 void ViewForm::BuildOptions() {

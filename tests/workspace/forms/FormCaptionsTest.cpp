@@ -15,6 +15,7 @@
 
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
+#include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/Setting3DLogic.h"
@@ -51,6 +52,7 @@ protected:
         form = std::make_unique<MainForm>();
         ConnectRenderToMainForm(*form);
         ConnectObjectsToMainForm(*form);
+        ConnectToolsToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -65,9 +67,19 @@ protected:
 };
 
 // A new form of the program is covered by adding its name here.
+// clang-format off
 const char* const Forms[] = {
-    "MainForm", "SettingForm", "Setting3DForm", "AddPolyForm", "EditPosForm", "DirectCr",
+    "MainForm",
+    "SettingForm",
+    "Setting3DForm",
+    "AddPolyForm",
+    "EditPosForm",
+    "DirectCr",
+    "RotateMirror",
+    "Stretch",
+    "ViewForm",
 };
+// clang-format on
 
 TEST_F(FormCaptionsTest, EveryFormShowsItsCaptionsWhole) {
     for (const char* name : Forms) {

@@ -11,6 +11,7 @@
 #include "platform/Prompts.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
+#include "workspace/NumberText.h"
 #include "workspace/PickRequests.h"
 #include "workspace/SettingsDialogLogic.h"
 #include "workspace/Views.h"
@@ -63,6 +64,10 @@ void ShowRgb(const Color4& c, LightBoxes& b, int first) {
     b.Inp[first + 1] = FloatToDialogText(c.g);
     b.Inp[first + 2] = FloatToDialogText(c.b);
 }
+
+// π taken as 3.1415 turns 60 degrees into radians that come back as 60.000004 degrees, so the
+// angles are shown to a single's 7 digits, which gives back the degrees that were typed.
+std::string AngleText(float radians) { return SingleText(LightAngleDegrees(radians)); }
 
 // The cone angles in degrees as they are stored: an unreadable box counts as 0 for the
 // corrections and leaves its field alone unless a correction gave it a value.
@@ -147,8 +152,8 @@ void ShowLight(int16_t index, LightBoxes& b) {
     ShowVec(l.direction, b, LightBox::DirX);
     b.Inp[LightBox::Range] = FloatToDialogText(l.range);
     b.Inp[LightBox::Attenuation] = FloatToDialogText(l.attenuation1);
-    b.Inp[LightBox::Phi] = FloatToDialogText(LightAngleDegrees(l.phi));
-    b.Inp[LightBox::Theta] = FloatToDialogText(LightAngleDegrees(l.theta));
+    b.Inp[LightBox::Phi] = AngleText(l.phi);
+    b.Inp[LightBox::Theta] = AngleText(l.theta);
     b.Inp[LightBox::Falloff] = FloatToDialogText(l.falloff);
     b.SwitchedOn = Scene().LightOn[index];
 }
@@ -276,6 +281,7 @@ void LightBoxEdited(LightBoxes& boxes) { StoreLight(dialogState.CurLight, boxes)
 void LightStateClick(LightBoxes& boxes) { StoreLight(dialogState.CurLight, boxes); }
 
 // The new type's groups that were hidden start from the default light; the shown boxes override.
+// The light file keeps the type, so the scene has changed.
 void LightTypeClick(LightBoxes& boxes) {
     KeepCurLightInTable();
     const int16_t cur = dialogState.CurLight;
@@ -285,6 +291,7 @@ void LightTypeClick(LightBoxes& boxes) {
     s.LightOn[cur] = true;
     StoreLight(cur, boxes);
     ShowLight(cur, boxes);
+    s.Saved = false;
 }
 
 void LightFormDone(LightBoxes& boxes) {

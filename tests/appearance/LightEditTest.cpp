@@ -67,8 +67,10 @@ TEST_F(LightEditTest, NewLightShowsTheDefaultAndItsConeInTheDialogsDegrees) {
     EXPECT_EQ(pointLight, boxes.Inp);
     EXPECT_EQ(0, boxes.TypeIndex);
 
+    s.Saved = true;
     boxes.TypeIndex = 1;  // "Spotlight" chosen
     LightTypeClick(boxes);
+    EXPECT_FALSE(s.Saved) << "the type is kept in the light file";
     look = RefreshLightForm(boxes);
     EXPECT_EQ("180", boxes.Inp[LightBox::Phi]);
     EXPECT_EQ("90", boxes.Inp[LightBox::Theta]);
@@ -114,6 +116,13 @@ TEST_F(LightEditTest, ConeAnglesAreKeptInOrderAndTheBoxesCorrectedWhenEditingEnd
             EXPECT_EQ(k.thetaStored < 0 ? 7 : LightAngleRadians(k.thetaStored), s.Lights[0].theta);
         }
     }
+    // Shown again, typed degrees come back as typed, though 3.1415 / 180 is no exact single.
+    boxes.Inp[LightBox::Phi] = "60";
+    boxes.Inp[LightBox::Theta] = "12.5";
+    StoreLight(0, boxes);
+    ShowLight(0, boxes);
+    EXPECT_EQ("60", boxes.Inp[LightBox::Phi]);
+    EXPECT_EQ("12.5", boxes.Inp[LightBox::Theta]);
 }
 
 TEST_F(LightEditTest, StoreTakesEveryFiniteNumberAndLeavesTheRest) {

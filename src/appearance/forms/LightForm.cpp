@@ -56,6 +56,12 @@ LightForm::LightForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     FitCaptionsToText(*this);
 }
 
+// A box that has the focus when the window goes ends its editing while the dialog's children are
+// being deleted; by then nothing may be stored from them.
+LightForm::~LightForm() {
+    for (QLineEdit* box : inp_) box->disconnect(this);
+}
+
 void LightForm::BuildListControls() {
     connect(AddButton(this, "NewLight", "Add new light source", TwipRect(60, 180, 3195, 375)),
             &QPushButton::clicked, this, [this] { Run(&NewLightClick); });

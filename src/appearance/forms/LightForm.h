@@ -19,6 +19,7 @@ class LightForm : public QWidget {
     Q_OBJECT
 public:
     explicit LightForm(QWidget* owner);
+    ~LightForm() override;
 
     // Shows the dialog without blocking its owner (centred the first time); it becomes active.
     void Open();

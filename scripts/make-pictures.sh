@@ -9,7 +9,7 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture ToolPictures
+  ModellingPictures DirectCreatorPicture ToolPictures LightPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -29,3 +29,5 @@ shot "$build/bench/ModellingPictures" "$docs"
 shot "$build/bench/DirectCreatorPicture" "$docs"
 # docs/tools-*.png: the rotate/mirror, stretch and visibility dialogs
 shot "$build/bench/ToolPictures" "$docs"
+# docs/lightform.png
+shot "$build/bench/LightPictures" "$docs"

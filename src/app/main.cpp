@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include "appearance/forms/LightWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     ConnectRenderToMainForm(form);
     ConnectObjectsToMainForm(form);
     ConnectToolsToMainForm(form);
+    ConnectLightsToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

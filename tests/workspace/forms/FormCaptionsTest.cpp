@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "appearance/forms/LightWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -53,6 +54,7 @@ protected:
         ConnectRenderToMainForm(*form);
         ConnectObjectsToMainForm(*form);
         ConnectToolsToMainForm(*form);
+        ConnectLightsToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -78,6 +80,7 @@ const char* const Forms[] = {
     "RotateMirror",
     "Stretch",
     "ViewForm",
+    "LightForm",
 };
 // clang-format on
 

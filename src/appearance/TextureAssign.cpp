@@ -1,37 +1,63 @@
 #include "appearance/TextureAssign.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 #include <QLocale>
 #include <QString>
 
+#include "appearance/LibraryFiles.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/FileNotation.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
+#include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
 #include "workspace/PickRequests.h"
 
 namespace {
 AssignState state;
 
-// The scene's libraries as the dialog needs them: the full path of each bitmap, the name of each
-// material. A file that cannot be read whole gives false and leaves the list as it was; with
-// `report` the user is told.
+std::string LeftOutText(int32_t n, const char* kind, const char* one, const char* many) {
+    return std::string("The file holds more ") + kind + " than NorrikCAD can take. " +
+           std::to_string(n) + " " + (n == 1 ? one : many) + " left out.";
+}
+
+// The scene's libraries as the dialog needs them: the full path of each bitmap (empty for a name
+// that would lead out of the Textures folder), the name of each material. A file that cannot be
+// read whole gives false and leaves the list as it was; with `report` the user is told, also of
+// entries beyond the table.
 bool ReadSceneTextures(const std::string& path, std::vector<std::string>& paths,
                        bool report = false) {
-    (void)path, (void)paths, (void)report;
-    return false;  // LIBRARY-MODULE: read through the library module once it is merged
+    const std::optional<TextureLibraryFile> file = ReadTextureLibrary(path);
+    if (!file) {
+        if (report) ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return false;
+    }
+    paths.clear();
+    for (const LibTexture& t : file->textures) paths.push_back(TextureBitmapPath(t.name));
+    if (report && file->leftOut > 0)
+        ThePrompts().Message(LeftOutText(file->leftOut, "textures", "texture was", "textures were"),
+                             MsgStyle::InfoOk);
+    return true;
 }
 
 bool ReadSceneMaterials(const std::string& path, std::vector<std::string>& names,
                         bool report = false) {
-    (void)path, (void)names, (void)report;
-    return false;  // LIBRARY-MODULE
+    const std::optional<MaterialLibraryFile> file = ReadMaterialLibrary(path);
+    if (!file) {
+        if (report) ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return false;
+    }
+    names.clear();
+    for (const LibMaterial& m : file->materials) names.push_back(m.name);
+    if (report && file->leftOut > 0)
+        ThePrompts().Message(
+            LeftOutText(file->leftOut, "materials", "material was", "materials were"),
+            MsgStyle::InfoOk);
+    return true;
 }
 
 template <typename Visit>
@@ -77,17 +103,6 @@ TexCoord CellCorner(int16_t columns, int16_t rows, int column, int row) {
             static_cast<float>(row) / static_cast<float>(rows)};
 }
 
-// The library's folder compared on the canonical paths, so another spelling of the same folder
-// (a link, "..", a doubled separator) counts as the same.
-bool LiesInFolder(const std::string& path, const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path file = fs::weakly_canonical(fs::path(path), error);
-    if (error) return false;
-    const fs::path wanted = fs::weakly_canonical(fs::path(folder), error);
-    return !error && file.parent_path() == wanted;
-}
-
 struct LibraryChoice {
     const char* question;
     const char* title;
@@ -117,7 +132,7 @@ std::optional<std::string> ChooseLibrary(const LibraryChoice& c, int16_t Poly::*
     for (;;) {
         const std::string path = prompts.FileDialog(request);
         if (path.empty() || path.ends_with(c.pattern)) return std::nullopt;
-        if (!LiesInFolder(path, c.folder)) {
+        if (!LiesDirectlyIn(path, c.folder)) {
             prompts.Message(c.folderMessage, MsgStyle::InfoOk);
         } else if (!NotationCanCarry(FileTitle(path))) {
             prompts.Message(LibraryNameNotWritableMessage, MsgStyle::InfoOk);
@@ -278,8 +293,8 @@ bool DeleteMaterialsFromSelection() {
 // been read whole, so a file that cannot be read changes nothing.
 bool ChangeTextureLibrary() {
     const std::optional<std::string> path =
-        ChooseLibrary({ChangeTextureFileQuestion, "Open texture file", "*.tex", TexturesFolder(),
-                       SceneTextureFolderMessage},
+        ChooseLibrary({ChangeTextureFileQuestion, "Open texture file", TextureLibraryPattern,
+                       TexturesFolder(), SceneTextureFolderMessage},
                       &Poly::TexNr);
     if (!path) return false;
     std::vector<std::string> paths;
@@ -296,8 +311,8 @@ bool ChangeTextureLibrary() {
 
 bool ChangeMaterialLibrary() {
     const std::optional<std::string> path =
-        ChooseLibrary({ChangeMaterialFileQuestion, "Open material file", "*.mat", MaterialsFolder(),
-                       SceneMaterialFolderMessage},
+        ChooseLibrary({ChangeMaterialFileQuestion, "Open material file", MaterialLibraryPattern,
+                       MaterialsFolder(), SceneMaterialFolderMessage},
                       &Poly::MatNr);
     if (!path) return false;
     std::vector<std::string> names;

@@ -156,11 +156,11 @@ bool HasMaterialLibrary() { return !Scene().MatFilePath.empty(); }
 
 int16_t ActivateAssign() {
     AssignState& a = state;
+    // With nothing selected nothing is shared: no texture or material is shown as the
+    // polygons', and "Normal" is offered.
     const SelectionLook look = LookAtSelection();
-    if (look.any) {
-        a.PolyTex = look.tex;
-        a.PolyMat = look.mat;
-    }
+    a.PolyTex = look.tex;
+    a.PolyMat = look.mat;
     if (HasTextureLibrary()) {
         if (!ReadSceneTextures(Scene().TexFilePath, a.TexPaths)) a.TexPaths.clear();
         KeepInLibrary(a.ActTex, a.NumTex());
@@ -177,7 +177,7 @@ int16_t ActivateAssign() {
         a.ActMat = -1;
     }
     a.PolyMat = look.sameMat ? InLibrary(a.PolyMat, a.NumMat()) : int16_t{-1};
-    if (!look.any) return 0;  // nothing selected: "Normal" is offered
+    if (!look.any) return 0;
     const bool shared = look.sameRot && look.rot >= 0 && look.rot <= 3;
     return shared && HasTextureLibrary() ? look.rot : int16_t{-1};
 }

@@ -142,6 +142,19 @@ TEST_F(TextureAssignTest, ActivationKeepsTheOfferedEntriesInsideTheLibraries) {
     EXPECT_EQ(-1, ActivateAssign());
 }
 
+// The dialog stays open while the selection changes: with nothing selected nothing is shared.
+TEST_F(TextureAssignTest, ActivationWithNothingSelectedShowsNothingShared) {
+    UseLibraries();
+    s.Polys[0].TexNr = s.Polys[1].TexNr = 1;
+    s.Polys[0].MatNr = s.Polys[1].MatNr = 2;
+    ActivateAssign();
+    ASSERT_EQ(1, Assign().PolyTex);
+    DeselectAll();
+    EXPECT_EQ(0, ActivateAssign());
+    EXPECT_EQ(-1, Assign().PolyTex);
+    EXPECT_EQ(-1, Assign().PolyMat);
+}
+
 TEST_F(TextureAssignTest, SeparateAssignmentAndRemovalTouchOnlyTheSelection) {
     UseLibraries();
     ActivateAssign();

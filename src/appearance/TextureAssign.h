@@ -11,6 +11,10 @@ inline constexpr const char* TextureSetMessage = "The texture has been set.";
 inline constexpr const char* TextureSheetMessage =
     "Please select three points of the texture coordinates: 1. left upper, 2. right upper, 3. "
     "left lower.";
+// Only corners of selected polygons can be picked for the sheet, so without a selection the
+// request could never complete.
+inline constexpr const char* NothingToCoverMessage =
+    "Please select the polygons the texture is laid across first.";
 inline constexpr const char* DeleteTexturesQuestion =
     "Do you really want to delete the textures from all selected polygons?";
 inline constexpr const char* TexturesDeletedMessage =

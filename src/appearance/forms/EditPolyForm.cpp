@@ -348,6 +348,10 @@ void EditPolyForm::TexAcceptClicked() {
         return;
     }
     if (wahlOption_->checkedId() == 1) {
+        if (Scene().NumSelPolys == 0) {
+            ThePrompts().Message(NothingToCoverMessage, MsgStyle::InfoOk);
+            return;
+        }
         hide();  // the corners are picked in the main window
         StartTextureSheet(static_cast<int16_t>(turns));
         Refresh();

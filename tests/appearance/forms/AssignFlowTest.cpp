@@ -215,6 +215,14 @@ TEST_F(AssignFlowTest, OneTextureAcrossTheSelectionByThreeCorners) {
     Press("NextTex");
     Option("WahlOption", 1)->click();
     Option("RotOption", 0)->click();
+    DeselectAll();  // no corner could be picked
+    prompts.ExpectMessage(NothingToCoverMessage, MsgStyle::InfoOk);
+    Press("TexAccept");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(1, Scene().EditMode);
+
+    SelectPoly(0);
+    SelectPoly(1);
     prompts.ExpectMessage(TextureSheetMessage, MsgStyle::InfoOk);
     Press("TexAccept");
     EXPECT_FALSE(dialog->isVisible());

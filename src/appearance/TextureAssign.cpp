@@ -107,6 +107,7 @@ struct LibraryChoice {
     const char* question;
     const char* title;
     const char* pattern;
+    const char* filter;  // both letter cases of the extension
     std::string folder;
     const char* folderMessage;
 };
@@ -128,7 +129,7 @@ std::optional<std::string> ChooseLibrary(const LibraryChoice& c, int16_t Poly::*
     request.title = c.title;
     request.initialDir = c.folder;
     request.fileName = c.pattern;
-    request.filter = c.pattern;
+    request.filter = c.filter;
     for (;;) {
         const std::string path = prompts.FileDialog(request);
         if (path.empty() || path.ends_with(c.pattern)) return std::nullopt;
@@ -294,7 +295,7 @@ bool DeleteMaterialsFromSelection() {
 bool ChangeTextureLibrary() {
     const std::optional<std::string> path =
         ChooseLibrary({ChangeTextureFileQuestion, "Open texture file", TextureLibraryPattern,
-                       TexturesFolder(), SceneTextureFolderMessage},
+                       "*.tex *.TEX", TexturesFolder(), SceneTextureFolderMessage},
                       &Poly::TexNr);
     if (!path) return false;
     std::vector<std::string> paths;
@@ -312,7 +313,7 @@ bool ChangeTextureLibrary() {
 bool ChangeMaterialLibrary() {
     const std::optional<std::string> path =
         ChooseLibrary({ChangeMaterialFileQuestion, "Open material file", MaterialLibraryPattern,
-                       MaterialsFolder(), SceneMaterialFolderMessage},
+                       "*.mat *.MAT", MaterialsFolder(), SceneMaterialFolderMessage},
                       &Poly::MatNr);
     if (!path) return false;
     std::vector<std::string> names;

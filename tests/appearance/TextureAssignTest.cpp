@@ -228,6 +228,7 @@ TEST_F(TextureAssignTest, ChangingTheTextureLibrary) {
     EXPECT_FALSE(ChangeTextureLibrary());
     EXPECT_EQ(texLib, s.TexFilePath);
     EXPECT_EQ(TexturesFolder(), prompts.Shown().back().request.initialDir);
+    EXPECT_EQ("*.tex *.TEX", prompts.Shown().back().request.filter);
 
     s.Polys[2].TexNr = 4;  // unselected
     s.Polys[2].Tri[0][0].tu = 0.5f;
@@ -286,6 +287,7 @@ TEST_F(TextureAssignTest, ChangingTheMaterialLibrary) {
         MsgStyle::InfoOk);
     EXPECT_TRUE(ChangeMaterialLibrary());
     EXPECT_EQ(MaterialsFolder(), prompts.Shown()[1].request.initialDir);
+    EXPECT_EQ("*.mat *.MAT", prompts.Shown()[1].request.filter);
     EXPECT_EQ(tooMany, s.MatFilePath);
     EXPECT_EQ(-1, s.Polys[2].MatNr);
     EXPECT_EQ(100, Assign().NumMat());

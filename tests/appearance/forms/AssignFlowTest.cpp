@@ -202,6 +202,12 @@ TEST_F(AssignFlowTest, TextureAndMaterialForEachPolygon) {
     EXPECT_EQ(0, Scene().Polys[1].TexNr);  // not selected
     EXPECT_TRUE(Look("PolyTexLook").isNull());
     EXPECT_FALSE(Control("TexDel")->isEnabled());
+    prompts.ExpectMessage(DeleteMaterialsQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
+    prompts.ExpectMessage(MaterialsDeletedMessage, MsgStyle::InfoOk);
+    Press("MatDel");
+    EXPECT_EQ(-1, Scene().Polys[0].MatNr);
+    EXPECT_EQ("Material of the polygons: none or not unique", TextOf("PolyMatLook"));
+    EXPECT_FALSE(Control("MatDel")->isEnabled());
 
     // A polygon still has a texture, so changing the library asks first.
     prompts.ExpectMessage(ChangeTextureFileQuestion, MsgStyle::YesNo, MsgAnswer::No);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include "appearance/forms/AssignWiring.h"
 #include "appearance/forms/LightWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     ConnectObjectsToMainForm(form);
     ConnectToolsToMainForm(form);
     ConnectLightsToMainForm(form);
+    ConnectAssignToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

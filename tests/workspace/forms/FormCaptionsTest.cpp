@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "appearance/forms/LightWiring.h"
+#include "appearance/forms/AssignWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -55,6 +56,7 @@ protected:
         ConnectObjectsToMainForm(*form);
         ConnectToolsToMainForm(*form);
         ConnectLightsToMainForm(*form);
+        ConnectAssignToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -81,6 +83,7 @@ const char* const Forms[] = {
     "Stretch",
     "ViewForm",
     "LightForm",
+    "EditPolyForm",
 };
 // clang-format on
 

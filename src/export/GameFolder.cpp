@@ -1,0 +1,169 @@
+#include "export/GameFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "scene/AppFolder.h"
+#include "scene/FileNotation.h"
+#include "scene/SceneFiles.h"
+
+namespace {
+constexpr std::string_view TemporaryMark = ".norrik-partial";
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// A temporary file beside path holding the content, flushed to the disk. Empty on failure.
+std::string WriteTemporary(const std::string& path, std::string_view content) {
+    const std::string folder = DirOf(path);
+    const std::string name = FileTitle(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = folder + "." + name + std::string(TemporaryMark) +
+                                 (attempt ? std::to_string(attempt) : "");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return {};
+        const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(temp.c_str());
+            return {};
+        }
+        return temp;
+    }
+    return {};
+}
+
+// Moves temp to path only when nothing stands there: renameat2 with no-replace, or, where the
+// file system does not offer it, a hard link (which fails on an existing name) and the temporary
+// name removed. A plain rename would replace a backup that appeared meanwhile.
+bool CommitWithoutReplacing(const std::string& temp, const std::string& path, bool& existed) {
+    existed = false;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        existed = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(temp.c_str(), path.c_str()) != 0) {
+        existed = errno == EEXIST;
+        return false;
+    }
+    ::unlink(temp.c_str());
+    return true;
+}
+}  // namespace
+
+std::string GameEntry(const std::string& folder, const std::string& name) {
+    const std::string exact = JoinPath(folder, name);
+    if (EntryExists(exact)) return exact;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return exact;
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (SameLetters(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found.empty() ? exact : JoinPath(folder, found);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           S_ISDIR(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool WriteGameFile(const std::string& path, const std::string& content) {
+    if (IsFolder(path)) return false;
+    const std::string temp = WriteTemporary(path, content);
+    if (temp.empty()) return false;
+    // rename replaces a link at path itself, never the file the link points to.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CopyGameFile(const std::string& from, const std::string& to) {
+    std::string content;
+    return ReadWholeFile(from, content) && WriteGameFile(to, content);
+}
+
+BackupResult BackupGameFile(const std::string& from, const std::string& to) {
+    if (EntryExists(to)) return BackupResult::AlreadyThere;
+    struct stat info {};
+    // Nothing there, or a link to nothing: the game has no such file to lose.
+    if (::stat(from.c_str(), &info) != 0 && errno == ENOENT) return BackupResult::NoOriginal;
+    std::string content;
+    if (!ReadWholeFile(from, content)) return BackupResult::Failed;
+    const std::string temp = WriteTemporary(to, content);
+    if (temp.empty()) return BackupResult::Failed;
+    bool existed = false;
+    if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;
+    ::unlink(temp.c_str());
+    return existed ? BackupResult::AlreadyThere : BackupResult::Failed;
+}
+
+bool RemoveGameFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool IsOwnTemporaryFile(const std::string& name) {
+    return name.starts_with('.') && name.find(TemporaryMark) != std::string::npos;
+}
+
+bool RemoveBackupFolder(const std::string& folder, std::vector<std::string>& left) {
+    left.clear();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        for (const std::string& name : names) {
+            if (name == "." || name == "..") continue;
+            if (IsOwnTemporaryFile(name) && ::unlink(JoinPath(folder, name).c_str()) == 0) continue;
+            left.push_back(name);
+        }
+    }
+    if (::rmdir(folder.c_str()) == 0) return true;
+    if (left.empty()) left.push_back(FileTitle(folder));
+    return false;
+}

@@ -1,14 +1,13 @@
 #include "render/Preview.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "appearance/LibraryFiles.h"
 #include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/DxMatrices.h"
-#include "scene/AppFolder.h"
-#include "scene/FileNotation.h"
 #include "scene/PolyOps.h"
-#include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
@@ -49,25 +48,17 @@ void BuildVertexList() {
 
 // The textures of the scene's library in order, until one cannot be loaded.
 void LoadTextureLibrary(const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    const std::optional<TextureLibraryFile> library = ReadTextureLibrary(path);
+    if (!library) {
         ReportMissingLibrary(TextureLibraryMissingText, path);
         return;
     }
-    NotationReader in(std::move(text));
-    int16_t count = 0;
-    in.ReadInt16(count);
-    for (int16_t i = 0; i < count; ++i) {
-        std::string name;
-        float r = 0, g = 0, b = 0;
-        in.ReadString(name);
-        in.ReadFloat(r);
-        in.ReadFloat(g);
-        in.ReadFloat(b);
+    for (const LibTexture& texture : library->textures) {
         int16_t before = Preview().NumTexSurfs();
         // A name that would lead out of the Textures folder is a bitmap that cannot be loaded.
-        if (IsPlainFileName(name)) {
-            LoadTexture(JoinPath(TexturesFolder(), name), CreateColorRGB(r, g, b));
+        const std::string bitmap = TextureBitmapPath(texture.name);
+        if (!bitmap.empty()) {
+            LoadTexture(bitmap, texture.color);
         } else if (before < MaxTexSurfs) {
             ThePrompts().Message(TextureLoadFailedMessage, MsgStyle::ErrorOk);
         }
@@ -75,37 +66,16 @@ void LoadTextureLibrary(const std::string& path) {
     }
 }
 
-// Material library order of the values: name, then ambient, diffuse, emissive (alpha first in
-// each colour), power, specular.
-void ReadMaterial(NotationReader& in, Material& m) {
-    std::string name;
-    in.ReadString(name);
-    for (Color4* c : {&m.ambient, &m.diffuse, &m.emissive}) {
-        in.ReadFloat(c->a);
-        in.ReadFloat(c->r);
-        in.ReadFloat(c->g);
-        in.ReadFloat(c->b);
-    }
-    in.ReadFloat(m.power);
-    in.ReadFloat(m.specular.a);
-    in.ReadFloat(m.specular.r);
-    in.ReadFloat(m.specular.g);
-    in.ReadFloat(m.specular.b);
-}
-
 void LoadMaterialLibrary(const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    PreviewState& p = Preview();
+    p.NumRenderMats = 0;
+    const std::optional<MaterialLibraryFile> library = ReadMaterialLibrary(path);
+    if (!library) {
         ReportMissingLibrary(MaterialLibraryMissingText, path);
         return;
     }
-    NotationReader in(std::move(text));
-    int16_t count = 0;
-    in.ReadInt16(count);
-    PreviewState& p = Preview();
-    count = std::clamp<int16_t>(count, 0, MaxRenderMats);  // never past the table
-    for (int16_t i = 0; i < count; ++i) ReadMaterial(in, p.RenderMats[i]);
-    p.NumRenderMats = count;
+    for (const LibMaterial& entry : library->materials)
+        if (p.NumRenderMats < MaxRenderMats) p.RenderMats[p.NumRenderMats++] = entry.material;
 }
 
 // Each light to the device as it is; one the device refuses is left out of the picture.

@@ -29,11 +29,13 @@ std::string Counted(int32_t n, const char* one, const char* many) {
 
 // The library path for a name read from the scene file, or "" with the message when the name
 // is not a plain file name, is one the next save could not write back, or the file is missing.
+// A name not found as written is looked up ignoring letter case.
 std::string LibraryPath(const std::string& folder, const std::string& name,
                         std::string (*missingMessage)(const std::string&)) {
-    const std::string path = JoinPath(folder, name);
-    if (IsPlainFileName(name) && NotationCanCarry(name) && FileExists(path)) return path;
-    ThePrompts().Message(missingMessage(path), MsgStyle::Ok);
+    const bool plain = IsPlainFileName(name) && NotationCanCarry(name);
+    const std::string path = plain ? FindInFolder(folder, name) : JoinPath(folder, name);
+    if (plain && FileExists(path)) return path;
+    ThePrompts().Message(missingMessage(JoinPath(folder, name)), MsgStyle::Ok);
     return {};
 }
 }  // namespace

@@ -296,6 +296,23 @@ TEST_F(PreviewTest, TexturesLoadInOrderUntilOneFails) {
     EXPECT_EQ(Preview().TexSurfs[0]->image.size(), QSize(4, 4));
 }
 
+// Libraries made where letter case does not count still find their bitmaps and are read whole.
+TEST_F(PreviewTest, BitmapNamesAreFoundIgnoringCaseAndBrokenLibrariesAreNotReadInPart) {
+    WriteBitmap("Wall.bmp");
+    Scene().TexFilePath = WriteTextureLibrary({{"WALL.BMP", Magenta}});
+    ViewPreviewClick();
+    ASSERT_EQ(Preview().NumTexSurfs(), 1);
+
+    Scene().TexFilePath = JoinPath(TexturesFolder(), "half.tex");
+    TempFolder::Write(Scene().TexFilePath, "2\r\n\"Wall.bmp\"\r\n0\r\n0\r\n0\r\n");
+    Scene().MatFilePath = WriteMaterialLibrary(2, 3);
+    prompts.ExpectMessage(TextureLibraryMissingText + Scene().TexFilePath + ".", MsgStyle::InfoOk);
+    prompts.ExpectMessage(MaterialLibraryMissingText + Scene().MatFilePath + ".", MsgStyle::InfoOk);
+    ViewPreviewClick();
+    EXPECT_EQ(Preview().NumTexSurfs(), 0);
+    EXPECT_EQ(Preview().NumRenderMats, 0);
+}
+
 TEST_F(PreviewTest, TextureNamesLeadingOutOfTheTexturesFolderAreRefused) {
     WriteBitmap("a.bmp");
     TempFolder::Write(folder / "outside.bmp",

@@ -49,4 +49,47 @@ TEST_F(AppFolderTest, EnsureAppFoldersCreatesOnlyWhatIsMissing) {
     TempFolder::Write(other / "Materials", "a file where the folder belongs");
     EXPECT_FALSE(EnsureAppFolders());
 }
+
+TEST_F(AppFolderTest, FindInFolderTakesTheNameAsWrittenThenIgnoringCase) {
+    TempFolder dir;
+    TempFolder::Write(dir / "Brick.BMP", "x");
+    TempFolder::Write(dir / "twice.bmp", "x");
+    TempFolder::Write(dir / "TWICE.bmp", "x");
+    struct Case {
+        const char* name;
+        std::string found;
+    } cases[] = {
+        {"Brick.BMP", dir / "Brick.BMP"},        // as written
+        {"brick.bmp", dir / "Brick.BMP"},        // other letter case
+        {"twice.bmp", dir / "twice.bmp"},        // as written wins over another spelling
+        {"Twice.bmp", dir / "TWICE.bmp"},        // the first in name order
+        {"gone.bmp", dir / "gone.bmp"},          // missing: as written
+        {"../brick.bmp", dir / "../brick.bmp"},  // never looked up elsewhere
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, FindInFolder(dir.Path(), c.name)) << c.name;
+}
+
+TEST_F(AppFolderTest, LiesDirectlyInComparesCanonicalFolders) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "Textures/sub");
+    std::filesystem::create_directory_symlink(dir / "Textures", dir / "link");
+    TempFolder::Write(dir / "elsewhere.bmp", "x");
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "Textures/linked.bmp");
+    const std::string home = dir / "Textures";
+    struct Case {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {dir / "Textures/a.bmp", true},  // need not exist
+        {dir / "Textures/sub/../a.bmp", true},
+        {dir / "link/a.bmp", true},           // through a linked folder
+        {dir / "Textures/linked.bmp", true},  // a linked file lies where its name is
+        {dir / "Textures/sub/a.bmp", false},  // sub-folders are refused
+        {dir / "a.bmp", false},
+        {dir / "Textures/", false},
+        {dir / "Textures/..", false},
+        {"a.bmp", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.inside, LiesDirectlyIn(c.path, home)) << c.path;
+}
 }  // namespace

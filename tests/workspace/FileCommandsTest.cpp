@@ -227,6 +227,17 @@ TEST_F(FileCommandsTest, OpenWithoutLibrariesOrLightFileTellsEachMissingFile) {
     EXPECT_TRUE(s.Saved);
 }
 
+TEST_F(FileCommandsTest, OpenFindsLibraryNamesInAnotherLetterCase) {
+    TempFolder::Write(app / "Textures/Stone.tex", "0\r\n");
+    TempFolder::Write(app / "Materials/Stone.mat", "0\r\n");
+    WriteScene(dir / "case.obj", 1, 0, "STONE.TEX", "stone.mat");
+    s.Saved = true;
+    ExpectOpen(dir / "case.obj");
+    FileOpen();
+    EXPECT_EQ(app / "Textures/Stone.tex", s.TexFilePath);
+    EXPECT_EQ(app / "Materials/Stone.mat", s.MatFilePath);
+}
+
 TEST_F(FileCommandsTest, OpenRefusesLibraryNamesThatAreNotPlainNames) {
     // The files exist where the names lead, so only the name check keeps them out.
     TempFolder::Write(app / "secret.tex", "");

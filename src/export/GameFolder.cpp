@@ -16,17 +16,6 @@
 namespace {
 constexpr std::string_view TemporaryMark = ".norrik-partial";
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool WriteAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
@@ -80,18 +69,8 @@ bool CommitWithoutReplacing(const std::string& temp, const std::string& path, bo
 
 std::string GameEntry(const std::string& folder, const std::string& name) {
     const std::string exact = JoinPath(folder, name);
-    if (EntryExists(exact)) return exact;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return exact;
-    std::string found;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (SameLetters(entry->d_name, name)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found.empty() ? exact : JoinPath(folder, found);
+    // A link standing at the exact name is the entry, even when it leads nowhere.
+    return EntryExists(exact) ? exact : FindInFolder(folder, name);
 }
 
 bool EntryExists(const std::string& path) {

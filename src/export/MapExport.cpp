@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "appearance/LibraryFiles.h"
 #include "export/GameFolder.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
@@ -41,18 +42,9 @@ bool ReadLocaleNumber(const std::string& answer, double& value) {
 
 // The program's texture library: its bitmap names in order. False when it cannot be read.
 bool ReadLibraryNames(const std::string& path, std::vector<std::string>& names) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return false;
-    NotationReader in(std::move(text));
-    int16_t count = 0;
-    in.ReadInt16(count);
-    for (int16_t i = 0; i < count && !in.AtEnd(); ++i) {
-        std::string name;
-        float component = 0;
-        in.ReadString(name);
-        for (int c = 0; c < 3; ++c) in.ReadFloat(component);
-        names.push_back(name);
-    }
+    const std::optional<TextureLibraryFile> library = ReadTextureLibrary(path);
+    if (!library) return false;
+    for (const LibTexture& texture : library->textures) names.push_back(texture.name);
     return true;
 }
 
@@ -133,8 +125,7 @@ private:
         for (const std::string& name : list) {
             if (!IsPlainFileName(name) || !NotationCanCarry(name)) {
                 failed_.push_back("copying the bitmap \"" + name + "\" (not a plain file name)");
-            } else if (!CopyGameFile(GameEntry(TexturesFolder(), name),
-                                     GameEntry(textures, name))) {
+            } else if (!CopyGameFile(TextureBitmapPath(name), GameEntry(textures, name))) {
                 failed_.push_back("copying the bitmap " + name);
             }
         }

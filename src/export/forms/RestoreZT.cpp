@@ -7,6 +7,7 @@
 
 #include "export/MapRestore.h"
 #include "export/forms/GameDirChooser.h"
+#include "export/forms/WrappedTexts.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
@@ -14,6 +15,7 @@
 RestoreZT::RestoreZT(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     StyleDialog(this, "RestoreZT", "Restore original Zantor map", 7080, 3240);
     BuildControls();
+    FitWrappedTexts(*this);
     FitCaptionsToText(*this);
 }
 
@@ -24,8 +26,7 @@ void RestoreZT::BuildControls() {
         AddLabel(this, "Label8",
                  "Please select the Zantor game directory to restore the original Zantor map.",
                  TwipRect(3840, 1080, 3015, 495));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MakeWrapped(label);
     connect(AddButton(this, "RestoreButt", "Restore original Zantor map",
                       TwipRect(840, 2640, 2655, 375)),
             &QPushButton::clicked, this, &RestoreZT::RestoreButtClicked);

@@ -7,6 +7,7 @@
 
 #include "export/MapExport.h"
 #include "export/forms/GameDirChooser.h"
+#include "export/forms/WrappedTexts.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
@@ -60,6 +61,7 @@ SaveAsZT::SaveAsZT(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     BuildTexts();
     BuildDirLists();
     BuildButtons();
+    FitWrappedTexts(*this);
     FitCaptionsToText(*this);
 }
 
@@ -67,8 +69,7 @@ void SaveAsZT::BuildTexts() {
     for (const Text& t : Texts) {
         QLabel* label =
             AddLabel(this, t.name, t.text, TwipRect(TextLeft, t.top, TextWidth, t.height));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        MakeWrapped(label);
         if (t.red) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, ColorFromBGR(Colors::Red));
@@ -84,8 +85,7 @@ void SaveAsZT::BuildDirLists() {
         AddLabel(this, "Label8",
                  "Please select the Zantor game directory to export the map direct into the game.",
                  TwipRect(3720, 6600, 3015, 495));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MakeWrapped(label);
 }
 
 void SaveAsZT::BuildButtons() {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "export/forms/ExportWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "render/DeviceSetup.h"
@@ -51,6 +52,7 @@ protected:
         form = std::make_unique<MainForm>();
         ConnectRenderToMainForm(*form);
         ConnectObjectsToMainForm(*form);
+        ConnectExportToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -66,7 +68,8 @@ protected:
 
 // A new form of the program is covered by adding its name here.
 const char* const Forms[] = {
-    "MainForm", "SettingForm", "Setting3DForm", "AddPolyForm", "EditPosForm", "DirectCr",
+    "MainForm",    "SettingForm", "Setting3DForm", "AddPolyForm",
+    "EditPosForm", "DirectCr",    "SaveAsZT",      "RestoreZT",
 };
 
 TEST_F(FormCaptionsTest, EveryFormShowsItsCaptionsWhole) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -26,8 +27,9 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-// A temporary file beside path holding the content, flushed to the disk. Empty on failure.
-std::string WriteTemporary(const std::string& path, std::string_view content) {
+// A temporary file beside path holding the content, flushed to the disk when asked. Empty on
+// failure.
+std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
     const std::string folder = DirOf(path);
     const std::string name = FileTitle(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -36,7 +38,7 @@ std::string WriteTemporary(const std::string& path, std::string_view content) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return {};
-        const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+        const bool ok = WriteAll(fd, content) && (!flush || ::fsync(fd) == 0);
         if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
             return {};
@@ -120,6 +122,53 @@ BackupResult BackupGameFile(const std::string& from, const std::string& to) {
     if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;
     ::unlink(temp.c_str());
     return existed ? BackupResult::AlreadyThere : BackupResult::Failed;
+}
+
+StagedFiles::~StagedFiles() {
+    for (const Staged& file : staged_) ::unlink(file.temp.c_str());
+}
+
+bool StagedFiles::Stage(const std::string& path, std::string_view content) {
+    if (IsFolder(path)) return false;
+    const std::string temp = WriteTemporary(path, content, false);
+    if (temp.empty()) return false;
+    staged_.push_back({temp, path});
+    return true;
+}
+
+bool StagedFiles::StageCopy(const std::string& from, const std::string& to) {
+    std::string content;
+    return ReadWholeFile(from, content) && Stage(to, content);
+}
+
+// One flush of each file system that holds staged files costs far less than one a file.
+bool StagedFiles::FlushAll() const {
+    std::vector<dev_t> flushed;
+    for (const Staged& file : staged_) {
+        struct stat info {};
+        if (::stat(file.temp.c_str(), &info) != 0) return false;
+        if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end()) continue;
+        const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) return false;
+        flushed.push_back(info.st_dev);
+    }
+    return true;
+}
+
+std::vector<std::string> StagedFiles::CommitAll() {
+    std::vector<std::string> failed;
+    const bool flushed = FlushAll();
+    for (const Staged& file : staged_) {
+        // rename replaces a link at the path itself, never the file the link points to.
+        if (!flushed || ::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+            ::unlink(file.temp.c_str());
+            failed.push_back(file.path);
+        }
+    }
+    staged_.clear();
+    return failed;
 }
 
 bool RemoveGameFile(const std::string& path) {

@@ -3,6 +3,7 @@
 // file renamed into place), a backup once made is never replaced, and a symbolic link standing in
 // the game's folder is replaced itself, never followed to write somewhere else.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The entry `name` of `folder` in any letter case, the exact spelling first; folder/name as
@@ -21,6 +22,32 @@ bool SameFolder(const std::string& a, const std::string& b);
 bool WriteGameFile(const std::string& path, const std::string& content);
 // Copies a regular file over `to` the same way. False when `from` is no readable regular file.
 bool CopyGameFile(const std::string& from, const std::string& to);
+
+// Files written together: each is staged in a temporary file beside its path, then all are
+// flushed to the disk at once and renamed into place, as WriteGameFile does for one. What is not
+// committed is removed.
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // False (nothing staged) when the temporary file could not be written or a folder stands at
+    // path.
+    bool Stage(const std::string& path, std::string_view content);
+    // False when `from` is no readable regular file or staging failed.
+    bool StageCopy(const std::string& from, const std::string& to);
+    // The paths that could not be put in place.
+    std::vector<std::string> CommitAll();
+
+private:
+    bool FlushAll() const;
+    struct Staged {
+        std::string temp, path;
+    };
+    std::vector<Staged> staged_;
+};
 
 enum class BackupResult { Made, AlreadyThere, NoOriginal, Failed };
 // Copies the regular file `from` to `to` unless anything stands at `to` already: the copy is

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <QLocale>
 #include <QString>
@@ -68,6 +69,7 @@ public:
         Replace(GameMapFiles[0], collision);
         Replace(GameMapFiles[1], size);
         Replace(GameMapFiles[2], startup);
+        for (const std::string& path : staged_.CommitAll()) failed_.push_back(what_[path]);
         return failed_;
     }
 
@@ -99,7 +101,15 @@ private:
             failed_.push_back("writing " + InGame(file) + " (left as it was, it has no backup)");
             return;
         }
-        if (!WriteGameFile(Path(file), text)) failed_.push_back("writing " + InGame(file));
+        Stage(Path(file), text, "writing " + InGame(file));
+    }
+
+    // Every file is written at the end, all flushed to the disk at once.
+    void Stage(const std::string& path, const std::string& text, const std::string& what) {
+        if (staged_.Stage(path, text))
+            what_[path] = what;
+        else
+            failed_.push_back(what);
     }
 
     void DeleteGameLibrary() {
@@ -119,14 +129,17 @@ private:
             return;
         }
         const std::string textures = GameEntry(gameDir_, GameNames::Textures);
-        if (!WriteGameFile(GameEntry(textures, texName), GameTextureLibraryText(list)))
-            failed_.push_back("writing " + tail);
+        Stage(GameEntry(textures, texName), GameTextureLibraryText(list), "writing " + tail);
         if (ownLibrary) return;
         for (const std::string& name : list) {
             if (!IsPlainFileName(name) || !NotationCanCarry(name)) {
                 failed_.push_back("copying the bitmap \"" + name + "\" (not a plain file name)");
-            } else if (!CopyGameFile(TextureBitmapPath(name), GameEntry(textures, name))) {
-                failed_.push_back("copying the bitmap " + name);
+            } else {
+                const std::string to = GameEntry(textures, name);
+                if (staged_.StageCopy(TextureBitmapPath(name), to))
+                    what_[to] = "copying the bitmap " + name;
+                else
+                    failed_.push_back("copying the bitmap " + name);
             }
         }
     }
@@ -135,6 +148,8 @@ private:
     std::string backupDir_;
     std::array<bool, GameMapFiles.size()> unsafe_{};
     std::vector<std::string> failed_;
+    StagedFiles staged_;
+    std::map<std::string, std::string> what_;  // what each staged path is, for the report
 };
 
 // The completions of the chain's three requests.

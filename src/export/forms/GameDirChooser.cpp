@@ -35,6 +35,7 @@ GameDirChooser::GameDirChooser(QWidget* parent, QRect driveGeometry, QRect dirGe
     folders_->setObjectName("ZantorDir");
     folders_->setGeometry(dirGeometry);
     folders_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folders_->setIconSize(QSize(16, 16));  // the open and the closed folder alike, one row each
     connect(drives_, &QComboBox::currentIndexChanged, this, &GameDirChooser::DriveChosen);
     connect(folders_, &QListWidget::itemActivated, this, &GameDirChooser::EntryOpened);
     if (!OpenFolder(CleanFolderPath(QDir::currentPath().toStdString()))) OpenFolder("/");

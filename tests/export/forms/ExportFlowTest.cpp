@@ -280,6 +280,10 @@ TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
     OpenExportDialog();
     OpenInList(exportDialog, folders.root.Path(), "Zantor");
     EXPECT_EQ(exportDialog->Chooser().Path(), folders.game);
+    // The dialog does not block the view: a polygon selected meanwhile would hide the bot's
+    // corner from the picks, so the export button clears the selection again.
+    SelectPoly(1);
+    UpdateMenus();
 
     // Unreadable, negative and too large answers are asked again; 2,7 (a comma locale) gives 2.
     prompts.ExpectInput("abc", CollisionQuestion);

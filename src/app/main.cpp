@@ -9,6 +9,7 @@
 
 #include "appearance/forms/AssignWiring.h"
 #include "appearance/forms/LightWiring.h"
+#include "export/forms/ExportWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     ConnectToolsToMainForm(form);
     ConnectLightsToMainForm(form);
     ConnectAssignToMainForm(form);
+    ConnectExportToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

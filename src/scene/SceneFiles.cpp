@@ -139,12 +139,16 @@ void ReadLight(NotationReader& in, int16_t index) {
 }
 
 std::string SceneFileText() {
+    return SceneFileText(FileTitle(Scene().TexFilePath), FileTitle(Scene().MatFilePath));
+}
+
+std::string SceneFileText(const std::string& texName, const std::string& matName) {
     const SceneState& s = Scene();
     NotationWriter out;
     out.Reserve(64 + BytesPerPoly * static_cast<size_t>(s.NumPolys));
     out.WriteInt16(s.NumPolys);
-    out.WriteString(FileTitle(s.TexFilePath));
-    out.WriteString(FileTitle(s.MatFilePath));
+    out.WriteString(texName);
+    out.WriteString(matName);
     for (int16_t i = 0; i < s.NumPolys; ++i) {
         const Poly& p = s.Polys[i];
         out.WriteInt32(p.Visibility);

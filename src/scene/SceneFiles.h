@@ -30,6 +30,8 @@ void ReadLight(NotationReader& in, int16_t index);
 
 // The whole text of the scene file and of the light file for the current tables.
 std::string SceneFileText();
+// The scene file's text with other library names in its header (the game map names its own).
+std::string SceneFileText(const std::string& texName, const std::string& matName);
 std::string LightFileText();
 
 // Writes ScenePath and its light file. Both are written to temporary files first and renamed

@@ -15,6 +15,7 @@
 
 #include "appearance/forms/LightWiring.h"
 #include "appearance/forms/AssignWiring.h"
+#include "export/forms/ExportWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -57,6 +58,7 @@ protected:
         ConnectToolsToMainForm(*form);
         ConnectLightsToMainForm(*form);
         ConnectAssignToMainForm(*form);
+        ConnectExportToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -84,6 +86,8 @@ const char* const Forms[] = {
     "ViewForm",
     "LightForm",
     "EditPolyForm",
+    "SaveAsZT",
+    "RestoreZT",
 };
 // clang-format on
 

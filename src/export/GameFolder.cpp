@@ -1,0 +1,197 @@
+#include "export/GameFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "scene/AppFolder.h"
+#include "scene/FileNotation.h"
+#include "scene/SceneFiles.h"
+
+namespace {
+constexpr std::string_view TemporaryMark = ".norrik-partial";
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// A temporary file beside path holding the content, flushed to the disk when asked. Empty on
+// failure.
+std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
+    const std::string folder = DirOf(path);
+    const std::string name = FileTitle(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = folder + "." + name + std::string(TemporaryMark) +
+                                 (attempt ? std::to_string(attempt) : "");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return {};
+        const bool ok = WriteAll(fd, content) && (!flush || ::fsync(fd) == 0);
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(temp.c_str());
+            return {};
+        }
+        return temp;
+    }
+    return {};
+}
+
+// Moves temp to path only when nothing stands there: renameat2 with no-replace, or, where the
+// file system does not offer it, a hard link (which fails on an existing name) and the temporary
+// name removed. A plain rename would replace a backup that appeared meanwhile.
+bool CommitWithoutReplacing(const std::string& temp, const std::string& path, bool& existed) {
+    existed = false;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        existed = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(temp.c_str(), path.c_str()) != 0) {
+        existed = errno == EEXIST;
+        return false;
+    }
+    ::unlink(temp.c_str());
+    return true;
+}
+}  // namespace
+
+std::string GameEntry(const std::string& folder, const std::string& name) {
+    const std::string exact = JoinPath(folder, name);
+    // A link standing at the exact name is the entry, even when it leads nowhere.
+    return EntryExists(exact) ? exact : FindInFolder(folder, name);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           S_ISDIR(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool WriteGameFile(const std::string& path, const std::string& content) {
+    if (IsFolder(path)) return false;
+    const std::string temp = WriteTemporary(path, content);
+    if (temp.empty()) return false;
+    // rename replaces a link at path itself, never the file the link points to.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CopyGameFile(const std::string& from, const std::string& to) {
+    std::string content;
+    return ReadWholeFile(from, content) && WriteGameFile(to, content);
+}
+
+BackupResult BackupGameFile(const std::string& from, const std::string& to) {
+    if (EntryExists(to)) return BackupResult::AlreadyThere;
+    struct stat info {};
+    // Nothing there, or a link to nothing: the game has no such file to lose.
+    if (::stat(from.c_str(), &info) != 0 && errno == ENOENT) return BackupResult::NoOriginal;
+    std::string content;
+    if (!ReadWholeFile(from, content)) return BackupResult::Failed;
+    const std::string temp = WriteTemporary(to, content);
+    if (temp.empty()) return BackupResult::Failed;
+    bool existed = false;
+    if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;
+    ::unlink(temp.c_str());
+    return existed ? BackupResult::AlreadyThere : BackupResult::Failed;
+}
+
+StagedFiles::~StagedFiles() {
+    for (const Staged& file : staged_) ::unlink(file.temp.c_str());
+}
+
+bool StagedFiles::Stage(const std::string& path, std::string_view content) {
+    if (IsFolder(path)) return false;
+    const std::string temp = WriteTemporary(path, content, false);
+    if (temp.empty()) return false;
+    staged_.push_back({temp, path});
+    return true;
+}
+
+bool StagedFiles::StageCopy(const std::string& from, const std::string& to) {
+    std::string content;
+    return ReadWholeFile(from, content) && Stage(to, content);
+}
+
+// One flush of each file system that holds staged files costs far less than one a file.
+bool StagedFiles::FlushAll() const {
+    std::vector<dev_t> flushed;
+    for (const Staged& file : staged_) {
+        struct stat info {};
+        if (::stat(file.temp.c_str(), &info) != 0) return false;
+        if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end()) continue;
+        const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) return false;
+        flushed.push_back(info.st_dev);
+    }
+    return true;
+}
+
+std::vector<std::string> StagedFiles::CommitAll() {
+    std::vector<std::string> failed;
+    const bool flushed = FlushAll();
+    for (const Staged& file : staged_) {
+        // rename replaces a link at the path itself, never the file the link points to.
+        if (!flushed || ::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+            ::unlink(file.temp.c_str());
+            failed.push_back(file.path);
+        }
+    }
+    staged_.clear();
+    return failed;
+}
+
+bool RemoveGameFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool IsOwnTemporaryFile(const std::string& name) {
+    return name.starts_with('.') && name.find(TemporaryMark) != std::string::npos;
+}
+
+bool RemoveBackupFolder(const std::string& folder, std::vector<std::string>& left) {
+    left.clear();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        for (const std::string& name : names) {
+            if (name == "." || name == "..") continue;
+            if (IsOwnTemporaryFile(name) && ::unlink(JoinPath(folder, name).c_str()) == 0) continue;
+            left.push_back(name);
+        }
+    }
+    if (::rmdir(folder.c_str()) == 0) return true;
+    if (left.empty()) left.push_back(FileTitle(folder));
+    return false;
+}

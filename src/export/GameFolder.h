@@ -1,0 +1,65 @@
+#pragma once
+// Files in the game's folder. The game's own map files are only ever replaced whole (a temporary
+// file renamed into place), a backup once made is never replaced, and a symbolic link standing in
+// the game's folder is replaced itself, never followed to write somewhere else.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The entry `name` of `folder` in any letter case, the exact spelling first; folder/name as
+// given when no entry of that name exists (a new file takes the spelling asked for).
+std::string GameEntry(const std::string& folder, const std::string& name);
+
+// Something (a file, a folder, a link, even a dangling one) stands at path.
+bool EntryExists(const std::string& path);
+// A folder stands at path (through links).
+bool IsFolder(const std::string& path);
+// Two paths name the same folder by file identity.
+bool SameFolder(const std::string& a, const std::string& b);
+
+// Replaces the entry at path with the content: written to a temporary file in the same folder,
+// then renamed over it. A symbolic link at path is replaced by the file; a folder is not.
+bool WriteGameFile(const std::string& path, const std::string& content);
+// Copies a regular file over `to` the same way. False when `from` is no readable regular file.
+bool CopyGameFile(const std::string& from, const std::string& to);
+
+// Files written together: each is staged in a temporary file beside its path, then all are
+// flushed to the disk at once and renamed into place, as WriteGameFile does for one. What is not
+// committed is removed.
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // False (nothing staged) when the temporary file could not be written or a folder stands at
+    // path.
+    bool Stage(const std::string& path, std::string_view content);
+    // False when `from` is no readable regular file or staging failed.
+    bool StageCopy(const std::string& from, const std::string& to);
+    // The paths that could not be put in place.
+    std::vector<std::string> CommitAll();
+
+private:
+    bool FlushAll() const;
+    struct Staged {
+        std::string temp, path;
+    };
+    std::vector<Staged> staged_;
+};
+
+enum class BackupResult { Made, AlreadyThere, NoOriginal, Failed };
+// Copies the regular file `from` to `to` unless anything stands at `to` already: the copy is
+// committed so that no existing backup can be replaced, not even by a file that appears at `to`
+// while it is made.
+BackupResult BackupGameFile(const std::string& from, const std::string& to);
+
+// Deletes the entry at path (a link, not its target). True when nothing stands there afterwards.
+bool RemoveGameFile(const std::string& path);
+
+// True when the name is one of this program's temporary files.
+bool IsOwnTemporaryFile(const std::string& name);
+// Removes the folder after the program's own temporary files in it. On failure, `left` gets the
+// names of the entries that keep it.
+bool RemoveBackupFolder(const std::string& folder, std::vector<std::string>& left);

@@ -1,0 +1,341 @@
+// The game map export and its restore on game folders made by the tests: the files' texts, the
+// answers to the questions, the folder test, and what happens when a step cannot be done.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <QLocale>
+
+#include "export/GameFolder.h"
+#include "export/MapExport.h"
+#include "export/MapRestore.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneState.h"
+#include "support/GameFolders.h"
+#include "support/ScriptedPrompts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(GameFileTexts, FollowTheWorkedExamples) {
+    EXPECT_EQ(SizeFileText({Vec3{5, 0, -2}, Vec3{-3, 0, 7}}), "-3\r\n5\r\n-2\r\n7\r\n");
+    EXPECT_EQ(SizeFileText({Vec3{2, 0, 1}, Vec3{2, 9, 1}}), "2\r\n2\r\n1\r\n1\r\n");
+    EXPECT_EQ(CollisionFileText(2, {{1, 0.5f, 2}, {3, 4, 5}}),
+              "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
+    EXPECT_EQ(CollisionFileText(0, {}), "0\r\n");
+    EXPECT_EQ(
+        StartupFileText({Vec3{1, 9, 2}, Vec3{3, 9, 4}, Vec3{-5, 9, 6.5f}}, {1.57075f, 3.1415f}),
+        "1\r\n0\r\n2\r\n0\r\n1.57075\r\n3\r\n1\r\n4\r\n0\r\n0\r\n-5\r\n0\r\n6.5\r\n0\r\n"
+        "3.1415\r\n");
+    EXPECT_EQ(GameTextureLibraryText({"a.bmp", "Brick Wall.bmp"}),
+              "2\r\n\"a.bmp\"\r\n\"Brick Wall.bmp\"\r\n");
+}
+
+TEST(ExportAnswers, CollisionCountIsCutDownAndMustFitThePickList) {
+    struct Case {
+        const char* answer;
+        bool readable;
+        int16_t count;
+    };
+    const Case cases[] = {
+        {"3.9", true, 3},       {"0", true, 0},      {"0.7", true, 0},    {" 12 ", true, 12},
+        {"10000", true, 10000}, {"10001", false, 0}, {"40000", false, 0}, {"-1", false, 0},
+        {"-0.5", false, 0},     {"", false, 0},      {"abc", false, 0},   {"1e999", false, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t count = -7;
+        EXPECT_EQ(ReadCollisionCount(c.answer, count), c.readable) << c.answer;
+        if (c.readable) {
+            EXPECT_EQ(count, c.count) << c.answer;
+        }
+    }
+}
+
+TEST(ExportAnswers, LookAnglesUseTheProgramsPiAndTheUsersLocale) {
+    const float defaultTheta = 1.57075f;  // the default light's cone, from the same formula
+    float radians = 0;
+    ASSERT_TRUE(ReadLookAngle("90", radians));
+    EXPECT_EQ(std::bit_cast<uint32_t>(radians), std::bit_cast<uint32_t>(defaultTheta));
+    ASSERT_TRUE(ReadLookAngle("180", radians));
+    EXPECT_EQ(radians, 3.1415f);
+    ASSERT_TRUE(ReadLookAngle("45", radians));
+    EXPECT_EQ(radians, 0.785375f);
+    ASSERT_TRUE(ReadLookAngle("-720", radians));  // no range test
+    EXPECT_EQ(radians, static_cast<float>(-720.0 * 3.1415 / 180));
+    for (const char* unreadable : {"", "abc", "1e300"}) {
+        radians = 5;
+        EXPECT_FALSE(ReadLookAngle(unreadable, radians)) << unreadable;
+        EXPECT_EQ(radians, 5);
+    }
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    int16_t count = 0;
+    EXPECT_TRUE(ReadCollisionCount("3,9", count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(ReadLookAngle("22,5", radians));
+    EXPECT_EQ(radians, static_cast<float>(22.5 * 3.1415 / 180));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ExportMenuCommand, NeedsATextureLibraryAndGlobalMatInAnyCase) {
+    struct Case {
+        const char* tex;
+        const char* mat;
+        const char* message;  // null: the dialog may open
+    };
+    const Case cases[] = {
+        {"/a/Textures/Street.tex", "/a/Materials/Global.mat", nullptr},
+        {"/a/Textures/Street.tex", "/elsewhere/GLOBAL.MAT", nullptr},
+        {"/a/Textures/Street.tex", "/a/Materials/Global2.mat", NoGlobalMatMessage},
+        {"/a/Textures/Street.tex", "", NoGlobalMatMessage},
+        {"", "/a/Materials/Global.mat", NoTextureFileMessage},
+    };
+    for (const Case& c : cases) {
+        ResetScene();
+        AddPoly({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, false, 3);
+        Scene().TexFilePath = c.tex;
+        Scene().MatFilePath = c.mat;
+        ScriptedPrompts prompts;
+        if (c.message) prompts.ExpectMessage(c.message, MsgStyle::InfoOk);
+        EXPECT_EQ(ZTSaveAsZantorMapClick(), c.message == nullptr) << c.tex << " " << c.mat;
+        EXPECT_EQ(Scene().NumSelPolys, c.message ? 1 : 0);
+    }
+}
+
+TEST(GameFolderTest, NeedsAllFourSubFoldersInAnyCaseAndNeverTheProgramsOwn) {
+    for (const char* missing : GameFolders::DefaultNames) {
+        GameFolders folders;
+        fs::remove_all(folders.InGame(missing));
+        EXPECT_FALSE(IsGameDir(folders.game)) << missing;
+    }
+    const char* const lower[4] = {"data", "MATERIALS", "objects", "textures"};
+    GameFolders lowerCase(lower);
+    EXPECT_TRUE(IsGameDir(lowerCase.game));
+
+    // The program's folder, reached through a link, holds the four sub-folders too.
+    GameFolders folders;
+    fs::create_directories(folders.app + "/Data");
+    const std::string linked = folders.root / "linked";
+    fs::create_directory_symlink(folders.app, linked);
+    EXPECT_FALSE(IsGameDir(linked));
+    EXPECT_FALSE(IsGameDir(folders.app));
+    ScriptedPrompts prompts;
+    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    EXPECT_FALSE(AcceptGameDir(linked));
+    fs::create_directory(folders.app + "/Backup");
+    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    EXPECT_FALSE(AcceptRestoreDir(linked));
+    EXPECT_TRUE(fs::exists(folders.app + "/Backup"));
+}
+
+// A scene of one polygon and no lights using Street.tex, about to be written into the game.
+class MapWriteTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetScene();
+        ResetExport();
+        AddPoly({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, true, 3);
+        UseLibrary("Street.tex", "2\r\n\"a.bmp\"\r\n0\r\n0\r\n0\r\n\"b.bmp\"\r\n1\r\n0\r\n.5\r\n",
+                   {{"a.bmp", "bitmap a"}, {"b.bmp", "bitmap b"}});
+        Scene().MatFilePath = folders.app + "/Materials/Global.mat";
+        Export().GameDir = folders.game;
+    }
+    void UseLibrary(const std::string& name, const std::string& text,
+                    const std::map<std::string, std::string>& bitmaps) {
+        folders.AddLibrary(name, text, bitmaps);
+        Scene().TexFilePath = folders.AppTextures(name);
+    }
+    std::vector<std::string> Write() {
+        return WriteZantorMap(2, {{1, 0.5f, 2}, {3, 4, 5}}, {}, {}, {});
+    }
+    std::string Backup(const std::string& name) { return folders.Read("Backup/" + name); }
+
+    GameFolders folders;
+};
+
+TEST_F(MapWriteTest, SecondExportKeepsTheBackupsAndBacksUpWhatWasMissing) {
+    fs::remove(folders.InGame("Data/Size.dat"));
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    for (const auto& [path, content] : GameFolders::Originals()) {
+        if (path == "Data/Size.dat") continue;
+        EXPECT_EQ(Backup(fs::path(path).filename()), content) << path;
+    }
+    EXPECT_FALSE(folders.Exists("Backup/Size.dat"));
+    EXPECT_FALSE(folders.Exists("Textures/Landscape.tex"));
+    EXPECT_EQ(folders.Read("Textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
+    EXPECT_EQ(folders.Read("Textures/a.bmp"), "bitmap a");
+    EXPECT_EQ(folders.Read("Textures/b.bmp"), "bitmap b");
+    const std::string firstSize = folders.Read("Data/Size.dat");
+
+    EXPECT_EQ(WriteZantorMap(0, {}, {}, {}, {Vec3{1, 0, 1}, Vec3{2, 0, 2}}),
+              std::vector<std::string>{});
+    for (const auto& [path, content] : GameFolders::Originals())
+        if (path != "Data/Size.dat") {
+            EXPECT_EQ(Backup(fs::path(path).filename()), content) << path;
+        }
+    EXPECT_EQ(Backup("Size.dat"), firstSize);
+    EXPECT_EQ(folders.Read("Data/Collission.dat"), "0\r\n");
+    EXPECT_EQ(folders.Read("Data/Size.dat"), "1\r\n2\r\n1\r\n2\r\n");
+}
+
+TEST_F(MapWriteTest, TheGamesOwnLibraryNameCopiesNoBitmap) {
+    UseLibrary("LANDSCAPE.TEX", "1\r\n\"c.bmp\"\r\n0\r\n0\r\n0\r\n", {{"c.bmp", "bitmap c"}});
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(Backup("Landscape.tex"), GameFolders::Originals().at("Textures/Landscape.tex"));
+    EXPECT_EQ(folders.Read("Textures/LANDSCAPE.TEX"), "1\r\n\"c.bmp\"\r\n");
+    EXPECT_FALSE(folders.Exists("Textures/Landscape.tex"));
+    EXPECT_FALSE(folders.Exists("Textures/c.bmp"));
+    EXPECT_EQ(folders.Read("Objects/Landscape.obj").substr(0, 34),
+              "1\r\n\"LANDSCAPE.TEX\"\r\n\"Global.mat\"\r\n");
+}
+
+TEST_F(MapWriteTest, LowerCaseGameFoldersAndFilesAreWrittenInPlace) {
+    const char* const lower[4] = {"data", "materials", "objects", "textures"};
+    GameFolders game(lower);
+    fs::rename(game.InGame("Objects/Landscape.obj"), game.InGame("objects") + "/landscape.obj");
+    fs::create_directory(game.game + "/backup");
+    Export().GameDir = game.game;
+    SetAppFolder(folders.app);
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(game.Read("Backup/Landscape.obj"),
+              GameFolders::Originals().at("Objects/Landscape.obj"));
+    EXPECT_FALSE(fs::exists(game.game + "/Backup"));
+    EXPECT_FALSE(fs::exists(game.InGame("objects") + "/Landscape.obj"));
+    EXPECT_EQ(game.Read("objects/landscape.obj").substr(0, 3), "1\r\n");
+    EXPECT_EQ(game.Read("data/Collission.dat"), "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
+    EXPECT_EQ(game.Read("textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
+}
+
+TEST_F(MapWriteTest, AFileWithoutBackupIsLeftAsItIs) {
+    // A folder where the game's size file should be: it can be neither backed up nor replaced.
+    fs::remove(folders.InGame("Data/Size.dat"));
+    fs::create_directory(folders.InGame("Data/Size.dat"));
+    EXPECT_EQ(Write(), (std::vector<std::string>{
+                           "backing up Data/Size.dat",
+                           "writing Data/Size.dat (left as it was, it has no backup)"}));
+    EXPECT_TRUE(fs::is_directory(folders.InGame("Data/Size.dat")));
+    EXPECT_EQ(folders.Read("Data/Collission.dat"), "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
+
+    // No backup folder can be made: every original stays, the game's library too.
+    GameFolders other;
+    TempFolder::Write(other.game + "/Backup", "a file, not a folder");
+    Export().GameDir = other.game;
+    SetAppFolder(folders.app);
+    const std::vector<std::string> failed = Write();
+    EXPECT_EQ(failed.size(), 6u + 5u);
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(other.Read(path), content) << path;
+    EXPECT_EQ(other.Read("Textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
+}
+
+TEST_F(MapWriteTest, NamesFromTheLibraryStayInTheGamesFolder) {
+    UseLibrary(
+        "Odd.tex",
+        "3\r\n\"../"
+        "evil.bmp\"\r\n0\r\n0\r\n0\r\n\"ok.bmp\"\r\n0\r\n0\r\n0\r\n\"..\"\r\n0\r\n0\r\n0\r\n",
+        {{"ok.bmp", "fine"}});
+    TempFolder::Write(folders.app + "/evil.bmp", "outside the Textures folder");
+    EXPECT_EQ(Write(), (std::vector<std::string>{
+                           "copying the bitmap \"../evil.bmp\" (not a plain file name)",
+                           "copying the bitmap \"..\" (not a plain file name)"}));
+    EXPECT_EQ(folders.Read("Textures/Odd.tex"), "3\r\n\"../evil.bmp\"\r\n\"ok.bmp\"\r\n\"..\"\r\n");
+    EXPECT_EQ(folders.Read("Textures/ok.bmp"), "fine");
+    EXPECT_FALSE(fs::exists(folders.game + "/evil.bmp"));
+}
+
+TEST_F(MapWriteTest, AnUnreadableLibraryIsReportedAndCountsNoTextures) {
+    Scene().TexFilePath = folders.AppTextures("Gone.tex");
+    EXPECT_EQ(Write(), std::vector<std::string>{"reading the texture file Gone.tex"});
+    EXPECT_EQ(folders.Read("Textures/Gone.tex"), "0\r\n");
+    UseLibrary("Empty.tex", "0\r\n", {});
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+}
+
+TEST_F(MapWriteTest, ALinkInTheGameFolderIsReplacedNotFollowed) {
+    const std::string outside = folders.root / "outside.dat";
+    TempFolder::Write(outside, "not the game's");
+    fs::remove(folders.InGame("Data/Startup.dat"));
+    fs::create_symlink(outside, folders.InGame("Data/Startup.dat"));
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(TempFolder::Read(outside), "not the game's");
+    EXPECT_FALSE(fs::is_symlink(folders.InGame("Data/Startup.dat")));
+    EXPECT_EQ(Backup("Startup.dat"), "not the game's");
+}
+
+class MapRestoreTest : public MapWriteTest {
+protected:
+    void SetUp() override {
+        MapWriteTest::SetUp();
+        ASSERT_EQ(Write(), std::vector<std::string>{});
+    }
+};
+
+TEST_F(MapRestoreTest, AMissingBackupIsNoFailure) {
+    fs::remove(folders.InGame("Backup/Size.dat"));
+    const std::string exported = folders.Read("Data/Size.dat");
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    EXPECT_EQ(folders.Read("Data/Size.dat"), exported);
+    EXPECT_EQ(folders.Read("Data/Startup.dat"), GameFolders::Originals().at("Data/Startup.dat"));
+    EXPECT_FALSE(folders.Exists("Backup"));
+    EXPECT_FALSE(folders.Exists("Textures/Street.tex"));
+    ScriptedPrompts prompts;
+    prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);
+    EXPECT_FALSE(AcceptRestoreDir(folders.game));
+}
+
+TEST_F(MapRestoreTest, ALibraryNameWithAPathDeletesNothing) {
+    TempFolder::Write(folders.InGame("Objects/Landscape.obj"), "1\r\n\"../../x.tex\"\r\n");
+    TempFolder::Write(folders.root / "x.tex", "someone's file");
+    EXPECT_EQ(RestoreGameFiles(folders.game),
+              std::vector<std::string>{
+                  "deleting the texture file \"../../x.tex\" (not a plain file name)"});
+    EXPECT_EQ(TempFolder::Read(folders.root / "x.tex"), "someone's file");
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read(path), content) << path;
+    EXPECT_FALSE(folders.Exists("Backup"));
+}
+
+TEST_F(MapRestoreTest, ABackupThatCannotGoBackIsKept) {
+    fs::remove(folders.InGame("Data/Size.dat"));
+    fs::create_directory(folders.InGame("Data/Size.dat"));
+    TempFolder::Write(folders.InGame("Backup/.Startup.dat.norrik-partial"), "half");
+    EXPECT_EQ(
+        RestoreGameFiles(folders.game),
+        (std::vector<std::string>{"restoring Data/Size.dat",
+                                  "removing the folder Backup, which still holds: Size.dat"}));
+    EXPECT_EQ(Backup("Size.dat"), GameFolders::Originals().at("Data/Size.dat"));
+    EXPECT_FALSE(folders.Exists("Backup/Startup.dat"));
+    EXPECT_FALSE(folders.Exists("Backup/.Startup.dat.norrik-partial"));
+
+    // Once the way is clear, the next restore brings the last backup back and removes the folder.
+    fs::remove(folders.InGame("Data/Size.dat"));
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    EXPECT_EQ(folders.Read("Data/Size.dat"), GameFolders::Originals().at("Data/Size.dat"));
+    EXPECT_FALSE(folders.Exists("Backup"));
+}
+
+TEST(GameFolderFiles, ABackupIsNeverReplacedAndReadsRegularFilesOnly) {
+    TempFolder folder;
+    TempFolder::Write(folder / "game.dat", "new");
+    TempFolder::Write(folder / "backup.dat", "old");
+    EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / "backup.dat"),
+              BackupResult::AlreadyThere);
+    EXPECT_EQ(TempFolder::Read(folder / "backup.dat"), "old");
+    EXPECT_EQ(BackupGameFile(folder / "missing.dat", folder / "b1"), BackupResult::NoOriginal);
+    fs::create_symlink(folder / "nowhere", folder / "dangling");
+    EXPECT_EQ(BackupGameFile(folder / "dangling", folder / "b2"), BackupResult::NoOriginal);
+    fs::create_directory(folder / "dir.dat");
+    EXPECT_EQ(BackupGameFile(folder / "dir.dat", folder / "b3"), BackupResult::Failed);
+    ASSERT_EQ(::mkfifo((folder / "pipe.dat").c_str(), 0600), 0);
+    EXPECT_EQ(BackupGameFile(folder / "pipe.dat", folder / "b4"), BackupResult::Failed);
+    EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / "b5"), BackupResult::Made);
+    EXPECT_EQ(TempFolder::Read(folder / "b5"), "new");
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_FALSE(IsOwnTemporaryFile(entry.path().filename())) << entry.path();
+}
+
+}  // namespace

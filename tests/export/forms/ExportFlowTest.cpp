@@ -1,0 +1,424 @@
+// The game map export and its restore through the real dialogs, the view's clicks and the boxes,
+// on a game folder made by the test.
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "export/MapExport.h"
+#include "export/MapRestore.h"
+#include "export/forms/ExportWiring.h"
+#include "export/forms/GameDirChooser.h"
+#include "export/forms/RestoreZT.h"
+#include "export/forms/SaveAsZT.h"
+#include "render/DeviceSetup.h"
+#include "render/Preview.h"
+#include "render/forms/RenderWiring.h"
+#include "scene/PolyOps.h"
+#include "support/GameFolders.h"
+#include "support/ScriptedDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "workspace/MenuRules.h"
+#include "workspace/PickRequests.h"
+#include "workspace/StartUp.h"
+#include "workspace/Views.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ViewBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) (text += line) += "\r\n";
+    return text;
+}
+
+// The corners to click: polygon 0 holds the two collision points, the player and the MG;
+// polygon 1 the bot and the two map corners.
+constexpr Vec3 Collision1{1, 0.5f, 2}, Collision2{3, 4, 5};
+constexpr Vec3 Player{-1, 0, 1}, Mg{2, 0, -1}, Bot{4, 0, 3};
+constexpr Vec3 MapCorner1{5, 0, -2}, MapCorner2{-3, 0, 7};
+struct Corner {
+    int16_t poly;
+    int corner;
+};
+constexpr Corner AtCollision1{0, 0}, AtCollision2{0, 1}, AtPlayer{0, 2}, AtMg{0, 3};
+constexpr Corner AtBot{1, 0}, AtMapCorner1{1, 1}, AtMapCorner2{1, 2};
+
+const std::string ExpectedLandscape = Lines({
+    "2",
+    "\"Street.tex\"",
+    "\"Global.mat\"",
+    // polygon 0: triangle (C1, C2, P), then (P, MG, C1); x, y, z, tu, tv each
+    "3",
+    "0",
+    "1",
+    "1",
+    "0.5",
+    "2",
+    "0",
+    "0",
+    "3",
+    "4",
+    "5",
+    "0",
+    "0",
+    "-1",
+    "0",
+    "1",
+    "0",
+    "0",
+    "-1",
+    "0",
+    "1",
+    "0",
+    "0",
+    "2",
+    "0",
+    "-1",
+    "0",
+    "0",
+    "1",
+    "0.5",
+    "2",
+    "0",
+    "0",
+    // polygon 1: triangle (bot, map 1, map 2), then (map 2, (0, 0, 6), bot)
+    "1",
+    "1",
+    "0",
+    "4",
+    "0",
+    "3",
+    "0",
+    "0",
+    "5",
+    "0",
+    "-2",
+    "0",
+    "0",
+    "-3",
+    "0",
+    "7",
+    "0",
+    "0",
+    "-3",
+    "0",
+    "7",
+    "0",
+    "0",
+    "0",
+    "0",
+    "6",
+    "0",
+    "0",
+    "4",
+    "0",
+    "3",
+    "0",
+    "0",
+});
+const std::string ExpectedLights = Lines({
+    "1",    "1",    "255",  "128", "0",  // ambient a, r, g, b
+    "0",    "0.5",  "0.25",              // attenuation
+    "0",    "10",   "20",   "30",        // diffuse
+    "0",    "-1",   "0",                 // direction
+    "3",                                 // spot
+    "2",    "0.75",                      // falloff, phi
+    "1.5",  "3",    "-2",                // position
+    "25.5",                              // range
+    "0",    "255",  "255",  "255",       // specular
+    "0.5",                               // theta
+});
+
+class ExportFlowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetScene();
+        ResetWorkspace();
+        ResetPreview();
+        ResetExport();
+        ASSERT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
+        StartUpDefaults(15, 15);
+        form = std::make_unique<MainForm>();
+        ConnectRenderToMainForm(*form);
+        ConnectExportToMainForm(*form);
+        StartUpEditControls();
+        form->resize(1000, 700);
+        exportDialog = form->findChild<SaveAsZT*>("SaveAsZT");
+        restoreDialog = form->findChild<RestoreZT*>("RestoreZT");
+        ASSERT_TRUE(exportDialog && restoreDialog);
+        BuildScene();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        form.reset();
+        ResetPreview();
+    }
+
+    void BuildScene() {
+        AddPoly(Collision1, Collision2, Player, Mg, true, 3);
+        AddPoly(Bot, MapCorner1, MapCorner2, {0, 0, 6}, false,
+                1);  // selected: the export clears it
+        Scene().Polys[0].TexNr = 0;
+        Scene().Polys[0].MatNr = 1;
+        Scene().Polys[1].TexNr = 1;
+        Scene().Polys[1].MatNr = 0;
+        Light& l = Scene().Lights[0];
+        l.ambient = {255, 128, 0, 1};
+        l.attenuation0 = 0;
+        l.attenuation1 = 0.5f;
+        l.attenuation2 = 0.25f;
+        l.diffuse = {10, 20, 30, 0};
+        l.direction = {0, -1, 0};
+        l.dltType = 3;
+        l.falloff = 2;
+        l.phi = 0.75f;
+        l.position = {1.5f, 3, -2};
+        l.range = 25.5f;
+        l.specular = {255, 255, 255, 0};
+        l.theta = 0.5f;
+        Scene().NumLights = 1;
+        Scene().LightOn[0] = true;
+        folders.AddLibrary(
+            "Street.tex",
+            Lines({"2", "\"brick.bmp\"", "1", "0", "1", "\"Tree.bmp\"", "0", "0", "0"}),
+            {{"brick.bmp", "brick bits"}, {"Tree.bmp", "tree bits"}});
+        Scene().TexFilePath = folders.AppTextures("Street.tex");
+        Scene().MatFilePath = folders.root.Path() + "/elsewhere/GLOBAL.MAT";
+        Scene().CamPos = {1, 8, -16};
+        Scene().CamRot = {0.3f, 0, 0};
+        Scene().ViewMode = 1;
+        UpdateMenus();
+        RedrawView();
+    }
+
+    void ClickCorner(Corner c) {
+        const ScreenQuad& q = Scene().ScreenCorners[c.poly];
+        const QPointF at(q.x[c.corner] / 15, q.y[c.corner] / 15);
+        auto* view = form->Anzeige();
+        ASSERT_TRUE(view->rect().contains(at.toPoint())) << c.poly << " " << c.corner;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        }
+    }
+    void PressKey(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(form->Anzeige(), &press);
+    }
+    void Press(QWidget* dialog, const char* button) {
+        dialog->findChild<QPushButton*>(button)->click();
+    }
+    // Opens a folder in the list by activating its entry, as a double click does.
+    void OpenInList(QWidget* dialog, const std::string& parent, const std::string& name) {
+        auto* list = dialog->findChild<QListWidget*>("ZantorDir");
+        if (dialog == exportDialog)
+            exportDialog->Chooser().OpenFolder(parent);
+        else
+            restoreDialog->Chooser().OpenFolder(parent);
+        const auto found = list->findItems(QString::fromStdString(name), Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1) << name;
+        emit list->itemActivated(found.front());
+    }
+    void OpenExportDialog() {
+        form->MenuItem("ZTSaveAsZantorMap")->trigger();
+        ASSERT_TRUE(exportDialog->isVisible());
+        EXPECT_EQ(Scene().NumSelPolys, 0);
+    }
+    // The export button with the game folder chosen, answered with `count` collision points.
+    void StartChain(const char* count, const std::string& startMessage) {
+        prompts.ExpectInput(count, CollisionQuestion);
+        prompts.ExpectMessage(startMessage, MsgStyle::InfoOk);
+        Press(exportDialog, "SaveButt");
+        EXPECT_FALSE(exportDialog->isVisible());
+        EXPECT_EQ(Scene().EditMode, 3);
+    }
+    // An unreadable answer for the bot's angle asks again.
+    void PickStartPositions(const char* playerAngle, const char* botAngle,
+                            const char* unreadableFirst = nullptr) {
+        prompts.ExpectInput(playerAngle, LookAngleQuestion("the player"));
+        if (unreadableFirst) prompts.ExpectInput(unreadableFirst, LookAngleQuestion("the bot"));
+        prompts.ExpectInput(botAngle, LookAngleQuestion("the bot"));
+        prompts.ExpectMessage(MapSizeMessage, MsgStyle::InfoOk);
+        ClickCorner(AtPlayer);
+        ClickCorner(AtMg);
+        ClickCorner(AtBot);
+    }
+    void PickMapSize() {
+        prompts.ExpectMessage(MapSavedMessage, MsgStyle::InfoOk);
+        ClickCorner(AtMapCorner1);
+        ClickCorner(AtMapCorner2);
+        EXPECT_EQ(Scene().EditMode, 1);
+        EXPECT_EQ(Scene().PickAction, 0);
+    }
+
+    DriverScript script;
+    ScriptedPrompts prompts;
+    GameFolders folders;
+    std::unique_ptr<MainForm> form;
+    SaveAsZT* exportDialog = nullptr;
+    RestoreZT* restoreDialog = nullptr;
+};
+
+TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
+    OpenExportDialog();
+    OpenInList(exportDialog, folders.root.Path(), "Zantor");
+    EXPECT_EQ(exportDialog->Chooser().Path(), folders.game);
+    // The dialog does not block the view: a polygon selected meanwhile would hide the bot's
+    // corner from the picks, so the export button clears the selection again.
+    SelectPoly(1);
+    UpdateMenus();
+
+    // Unreadable, negative and too large answers are asked again; 2,7 (a comma locale) gives 2.
+    prompts.ExpectInput("abc", CollisionQuestion);
+    prompts.ExpectInput("", CollisionQuestion);
+    prompts.ExpectInput("-1", CollisionQuestion);
+    prompts.ExpectInput("10001", CollisionQuestion);
+    StartChain("2,7", CollisionPointsMessage(2));
+    EXPECT_EQ(Scene().PickAction, PickActions::ExportCollision);
+
+    prompts.ExpectMessage(StartPositionsMessage, MsgStyle::InfoOk);
+    ClickCorner(AtCollision1);
+    ClickCorner(AtCollision2);
+    EXPECT_EQ(Scene().PickAction, PickActions::ExportStartPositions);
+    PickStartPositions("90", "180", "nine");
+    EXPECT_EQ(Scene().PickAction, PickActions::ExportMapArea);
+    PickMapSize();
+
+    EXPECT_EQ(folders.Read("Objects/Landscape.obj"), ExpectedLandscape);
+    EXPECT_EQ(folders.Read("Objects/Landscape.lig"), ExpectedLights);
+    EXPECT_EQ(folders.Read("Textures/Street.tex"), Lines({"2", "\"brick.bmp\"", "\"Tree.bmp\""}));
+    EXPECT_EQ(folders.Read("Textures/brick.bmp"), "brick bits");
+    EXPECT_EQ(folders.Read("Textures/Tree.bmp"), "tree bits");
+    EXPECT_FALSE(folders.Exists("Textures/Landscape.tex"));
+    EXPECT_EQ(folders.Read("Data/Collission.dat"), Lines({"2", "1", "0", "2", "3", "0", "5"}));
+    EXPECT_EQ(folders.Read("Data/Size.dat"), Lines({"-3", "5", "-2", "7"}));
+    EXPECT_EQ(folders.Read("Data/Startup.dat"),
+              Lines({"-1", "0", "1", "0", "1.57075", "2", "1", "-1", "0", "0", "4", "0", "3", "0",
+                     "3.1415"}));
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read("Backup/" + fs::path(path).filename().string()), content) << path;
+
+    // A second export with no collision points: a lone 0, the backups as they were.
+    OpenExportDialog();
+    EXPECT_EQ(exportDialog->Chooser().Path(), folders.game);
+    StartChain("0", StartPositionsMessage);
+    PickStartPositions("45", "45");
+    PickMapSize();
+    EXPECT_EQ(folders.Read("Data/Collission.dat"), "0\r\n");
+    EXPECT_EQ(folders.Read("Data/Startup.dat"),
+              Lines({"-1", "0", "1", "0", "0.785375", "2", "1", "-1", "0", "0", "4", "0", "3", "0",
+                     "0.785375"}));
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read("Backup/" + fs::path(path).filename().string()), content) << path;
+
+    form->MenuItem("ZTRestoreOriginalMap")->trigger();
+    ASSERT_TRUE(restoreDialog->isVisible());
+    OpenInList(restoreDialog, folders.root.Path(), "Zantor");
+    prompts.ExpectMessage(MapRestoredMessage, MsgStyle::InfoOk);
+    Press(restoreDialog, "RestoreButt");
+    EXPECT_FALSE(restoreDialog->isVisible());
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read(path), content) << path;
+    EXPECT_FALSE(folders.Exists("Backup"));
+    EXPECT_FALSE(folders.Exists("Textures/Street.tex"));
+    EXPECT_EQ(folders.Read("Textures/brick.bmp"), "brick bits");
+    EXPECT_EQ(folders.Read("Textures/Tree.bmp"), "tree bits");
+
+    form->MenuItem("ZTRestoreOriginalMap")->trigger();
+    prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);
+    Press(restoreDialog, "RestoreButt");
+    EXPECT_TRUE(restoreDialog->isVisible());
+}
+
+TEST_F(ExportFlowTest, AFolderThatIsNoGameFolderKeepsTheDialogOpen) {
+    fs::remove_all(folders.InGame("Materials"));
+    OpenExportDialog();
+    exportDialog->Chooser().OpenFolder(folders.game);
+    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    Press(exportDialog, "SaveButt");
+    EXPECT_TRUE(exportDialog->isVisible());
+    EXPECT_NE(Scene().EditMode, 3);
+
+    Press(exportDialog, "CancelButt");
+    EXPECT_FALSE(exportDialog->isVisible());
+    form->MenuItem("ZTRestoreOriginalMap")->trigger();
+    restoreDialog->Chooser().OpenFolder(folders.game);
+    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    Press(restoreDialog, "RestoreButt");
+    EXPECT_TRUE(restoreDialog->isVisible());
+}
+
+// Esc in the view, or entering the preview, drops the chain: nothing is backed up or written.
+TEST_F(ExportFlowTest, EscOrThePreviewDropsTheChain) {
+    OpenExportDialog();
+    exportDialog->Chooser().OpenFolder(folders.game);
+    StartChain("1", CollisionPointsMessage(1));
+    prompts.ExpectMessage(StartPositionsMessage, MsgStyle::InfoOk);
+    ClickCorner(AtCollision1);
+    ClickCorner(AtPlayer);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(Scene().EditMode, 1);
+    EXPECT_EQ(Scene().PickAction, 0);
+    ClickCorner(AtMg);
+    ClickCorner(AtBot);
+
+    OpenExportDialog();
+    StartChain("0", StartPositionsMessage);
+    ClickCorner(AtPlayer);
+    // The fixture's bitmaps are no pictures, and its material library lies nowhere.
+    prompts.ExpectMessage(TextureLoadFailedMessage, MsgStyle::ErrorOk);
+    prompts.ExpectMessage(MaterialLibraryMissingText + Scene().MatFilePath + ".", MsgStyle::InfoOk);
+    form->MenuItem("ViewPreview")->trigger();
+    EXPECT_EQ(Scene().PickAction, 0);
+    EXPECT_EQ(Scene().NumPicked, 0);
+    form->MenuItem("ViewEdit")->trigger();
+    ClickCorner(AtMg);
+    ClickCorner(AtBot);
+    ClickCorner(AtMapCorner1);
+
+    EXPECT_FALSE(folders.Exists("Backup"));
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read(path), content) << path;
+}
+
+TEST_F(ExportFlowTest, TheListsShowFoldersOnlyAndRefuseAVanishedDrive) {
+    fs::create_directory(folders.game + "/.wine");
+    OpenExportDialog();
+    GameDirChooser& chooser = exportDialog->Chooser();
+    EXPECT_EQ(chooser.Path(), fs::current_path().string());
+    ASSERT_TRUE(chooser.OpenFolder(folders.game));
+    auto* list = exportDialog->findChild<QListWidget*>("ZantorDir");
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) shown << list->item(row)->text().trimmed();
+    EXPECT_EQ(shown.mid(shown.size() - 6),
+              (QStringList{"Zantor", ".wine", "Data", "Materials", "Objects", "Textures"}));
+
+    auto* drives = exportDialog->findChild<QComboBox*>("ZantorDrive");
+    ASSERT_GE(drives->count(), 1);
+    EXPECT_EQ(drives->itemText(0), "/");
+    const int shownDrive = drives->currentIndex();
+    drives->addItem("/media/gone", "/media/gone");
+    prompts.ExpectMessage(DriveNotReadyMessage, MsgStyle::ErrorOk);
+    drives->setCurrentIndex(drives->count() - 1);
+    EXPECT_EQ(drives->currentIndex(), shownDrive);
+    EXPECT_EQ(chooser.Path(), folders.game);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "appearance/forms/LibraryWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     MainForm form;
     ConnectRenderToMainForm(form);
     ConnectObjectsToMainForm(form);
+    ConnectLibrariesToMainForm(form);
     StartUpEditControls();
     form.showMaximized();
     const int result = app.exec();

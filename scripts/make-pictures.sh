@@ -9,7 +9,7 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture
+  ModellingPictures DirectCreatorPicture LibraryPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -27,3 +27,5 @@ NORRIK_PREVIEW_PICTURES="$docs" shot "$build/tests/render_gl_tests" \
 shot "$build/bench/ModellingPictures" "$docs"
 # docs/direct-creator.png
 shot "$build/bench/DirectCreatorPicture" "$docs"
+# docs/texform.png, docs/matform.png
+shot "$build/bench/LibraryPictures" "$docs"

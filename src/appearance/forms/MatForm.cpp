@@ -23,10 +23,10 @@ constexpr float RowStep = 375;
 }  // namespace
 
 MatForm::MatForm(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-    StyleDialog(this, "MatForm", "Materials", 6840, 7020);
+    StyleDialog(this, "MatForm", "Materials", 6840, 7260);
     BuildFileFrame();
     BuildMaterialFrame();
-    connect(AddButton(this, "Accept", "Done", TwipRect(5520, 6480, 1200, 375)),
+    connect(AddButton(this, "Accept", "Done", TwipRect(5520, 6720, 1200, 375)),
             &QPushButton::clicked, this, &QWidget::hide);
     RefreshMatForm();
     FitCaptionsToText(*this);
@@ -42,7 +42,7 @@ void MatForm::BuildFileFrame() {
 }
 
 void MatForm::BuildMaterialFrame() {
-    QGroupBox* frame = AddFrame(this, "MatFrame", "Materials", 120, 1320, 6600, 5040);
+    QGroupBox* frame = AddFrame(this, "MatFrame", "Materials", 120, 1320, 6600, 5280);
     connect(AddButton(frame, "NewMat", "Add new material", TwipRect(120, 300, 2100, 375)),
             &QPushButton::clicked, this, &MatForm::NewMatClicked);
     delMat_ = AddButton(frame, "DelMat", "Delete actual material", TwipRect(2340, 300, 2100, 375));
@@ -85,9 +85,9 @@ void MatForm::BuildValueFrames(QGroupBox* parent) {
     valueFrames_[1] = AddFrame(parent, "OwnLightFrame", "Own lightning of the material", 3360, 1740,
                                FrameWidth, 1440);
     valueFrames_[2] =
-        AddFrame(parent, "SpecularFrame", "Specular color", 120, 3300, FrameWidth, 1620);
+        AddFrame(parent, "SpecularFrame", "Specular color", 120, 3300, FrameWidth, 1860);
     valueFrames_[3] =
-        AddFrame(parent, "TransparencyFrame", "Transparency:", 3360, 3300, FrameWidth, 1620);
+        AddFrame(parent, "TransparencyFrame", "Transparency:", 3360, 3300, FrameWidth, 1860);
     for (int frame = 0; frame < 3; ++frame)
         for (int row = 0; row < 3; ++row)
             AddValueRow(valueFrames_[frame], frame * 3 + row, frame * 3 + row, nullptr,

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "appearance/forms/LibraryWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "render/DeviceSetup.h"
@@ -51,6 +52,7 @@ protected:
         form = std::make_unique<MainForm>();
         ConnectRenderToMainForm(*form);
         ConnectObjectsToMainForm(*form);
+        ConnectLibrariesToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -66,7 +68,8 @@ protected:
 
 // A new form of the program is covered by adding its name here.
 const char* const Forms[] = {
-    "MainForm", "SettingForm", "Setting3DForm", "AddPolyForm", "EditPosForm", "DirectCr",
+    "MainForm",    "SettingForm", "Setting3DForm", "AddPolyForm",
+    "EditPosForm", "DirectCr",    "TexForm",       "MatForm",
 };
 
 TEST_F(FormCaptionsTest, EveryFormShowsItsCaptionsWhole) {

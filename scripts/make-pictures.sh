@@ -9,7 +9,8 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures
+  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
+  LibraryPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -35,3 +36,5 @@ shot "$build/bench/LightPictures" "$docs"
 shot "$build/bench/AssignPictures" "$docs"
 # docs/export-save-as-zantor-map.png, docs/export-restore-original-map.png
 shot "$build/bench/ExportPictures" "$docs"
+# docs/texform.png, docs/matform.png
+shot "$build/bench/LibraryPictures" "$docs"

@@ -8,6 +8,7 @@
 #include <QEvent>
 
 #include "appearance/forms/AssignWiring.h"
+#include "appearance/forms/LibraryWiring.h"
 #include "appearance/forms/LightWiring.h"
 #include "export/forms/ExportWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     ConnectLightsToMainForm(form);
     ConnectAssignToMainForm(form);
     ConnectExportToMainForm(form);
+    ConnectLibrariesToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

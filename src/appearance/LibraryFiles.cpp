@@ -1,6 +1,7 @@
 #include "appearance/LibraryFiles.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "render/Device.h"
@@ -29,6 +30,25 @@ void WriteColor(NotationWriter& out, const Color4& c) {
     out.WriteFloat(c.r);
     out.WriteFloat(c.g);
     out.WriteFloat(c.b);
+}
+
+// A name between double quotes. A name read from a file reads back as itself even with a double
+// quote inside (the reader ends a name only at a quote followed by a separator), so it is written
+// back unchanged; names a person enters are refused where they are typed unless they
+// NotationCanCarry.
+void AppendName(std::string& text, const std::string& name) {
+    assert(name.find_first_of("\r\n") == std::string::npos);
+    text += '"';
+    text += name;
+    text += "\"\r\n";
+}
+
+void WriteMaterialValues(NotationWriter& out, const Material& material) {
+    WriteColor(out, material.ambient);
+    WriteColor(out, material.diffuse);
+    WriteColor(out, material.emissive);
+    out.WriteFloat(material.power);
+    WriteColor(out, material.specular);
 }
 
 template <typename Entry>
@@ -77,24 +97,33 @@ std::optional<MaterialLibraryFile> ReadMaterialLibrary(const std::string& path) 
 
 std::string TextureLibraryText(const std::vector<LibTexture>& textures) {
     const size_t count = Capped(textures, MaxLibTextures);
-    NotationWriter out;
-    out.WriteInt16(static_cast<int16_t>(count));
+    NotationWriter head;
+    head.WriteInt16(static_cast<int16_t>(count));
+    std::string text = head.TakeText();
     for (size_t i = 0; i < count; ++i) {
         const LibTexture& texture = textures[i];
-        out.WriteString(texture.name);
+        AppendName(text, texture.name);
+        NotationWriter out;
         out.WriteFloat(TextureColorRed(texture.color));
         out.WriteFloat(TextureColorGreen(texture.color));
         out.WriteFloat(TextureColorBlue(texture.color));
+        text += out.Text();
     }
-    return out.TakeText();
+    return text;
 }
 
 std::string MaterialLibraryText(const std::vector<LibMaterial>& materials) {
     const size_t count = Capped(materials, MaxLibMaterials);
-    NotationWriter out;
-    out.WriteInt16(static_cast<int16_t>(count));
-    for (size_t i = 0; i < count; ++i) WriteMaterial(out, materials[i].name, materials[i].material);
-    return out.TakeText();
+    NotationWriter head;
+    head.WriteInt16(static_cast<int16_t>(count));
+    std::string text = head.TakeText();
+    for (size_t i = 0; i < count; ++i) {
+        AppendName(text, materials[i].name);
+        NotationWriter out;
+        WriteMaterialValues(out, materials[i].material);
+        text += out.Text();
+    }
+    return text;
 }
 
 bool WriteTextureLibrary(const std::string& path, const std::vector<LibTexture>& textures) {
@@ -107,11 +136,7 @@ bool WriteMaterialLibrary(const std::string& path, const std::vector<LibMaterial
 
 void WriteMaterial(NotationWriter& out, const std::string& name, const Material& material) {
     out.WriteString(name);
-    WriteColor(out, material.ambient);
-    WriteColor(out, material.diffuse);
-    WriteColor(out, material.emissive);
-    out.WriteFloat(material.power);
-    WriteColor(out, material.specular);
+    WriteMaterialValues(out, material);
 }
 
 bool ReadMaterial(NotationReader& in, std::string& name, Material& material) {

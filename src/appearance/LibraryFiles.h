@@ -54,7 +54,9 @@ std::optional<MaterialLibraryFile> ReadMaterialLibrary(const std::string& path);
 std::optional<TextureLibraryFile> ParseTextureLibrary(std::string text);
 std::optional<MaterialLibraryFile> ParseMaterialLibrary(std::string text);
 
-// The file's text for the entries (at most the table's capacity; names must NotationCanCarry).
+// The file's text for the entries (at most the table's capacity). Names are written as they
+// stand: names read from a file read back as themselves, and a name a person enters must
+// NotationCanCarry.
 std::string TextureLibraryText(const std::vector<LibTexture>& textures);
 std::string MaterialLibraryText(const std::vector<LibMaterial>& materials);
 
@@ -63,7 +65,7 @@ std::string MaterialLibraryText(const std::vector<LibMaterial>& materials);
 bool WriteTextureLibrary(const std::string& path, const std::vector<LibTexture>& textures);
 bool WriteMaterialLibrary(const std::string& path, const std::vector<LibMaterial>& materials);
 
-// One material entry in the file's order.
+// One material entry in the file's order (the name must NotationCanCarry).
 void WriteMaterial(NotationWriter& out, const std::string& name, const Material& material);
 // False when a value is missing or not a number (the entry is then partly read).
 bool ReadMaterial(NotationReader& in, std::string& name, Material& material);

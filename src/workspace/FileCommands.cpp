@@ -1,5 +1,9 @@
 #include "workspace/FileCommands.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -106,6 +110,33 @@ bool ConfirmUnsavedChanges() {
         default:
             return false;
     }
+}
+
+namespace {
+std::vector<std::pair<std::string, std::function<bool()>>>& LeavingChecks() {
+    static std::vector<std::pair<std::string, std::function<bool()>>> checks;
+    return checks;
+}
+}  // namespace
+
+void SetLeavingCheck(const std::string& name, std::function<bool()> check) {
+    auto& checks = LeavingChecks();
+    const auto same = std::find_if(checks.begin(), checks.end(),
+                                   [&](const auto& entry) { return entry.first == name; });
+    if (!check) {
+        if (same != checks.end()) checks.erase(same);
+    } else if (same != checks.end()) {
+        same->second = std::move(check);
+    } else {
+        checks.emplace_back(name, std::move(check));
+    }
+}
+
+bool ConfirmLeavingProgram() {
+    if (!ConfirmUnsavedChanges()) return false;
+    for (const auto& [name, check] : LeavingChecks())
+        if (!check()) return false;
+    return true;
 }
 
 void FileNew() {

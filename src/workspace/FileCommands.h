@@ -2,6 +2,7 @@
 // The File menu's New, Open, Save and Save as, and the unsaved-changes prompt that New, Open,
 // Exit and the closing of the window ask first.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 inline constexpr const char* UnsavedChangesMessage =
@@ -26,6 +27,14 @@ std::string ReplaceUnreadLightFileQuestion(const std::string& path);
 // let it replace a light file that could not be read; No goes on; Cancel stops. True when the
 // command may go on.
 bool ConfirmUnsavedChanges();
+
+// Unsaved work kept apart from the scene (such as a library open in its dialog) that leaving the
+// program asks about too: each check asks its own question and answers true when its work may be
+// dropped. Setting a check under a name replaces the one of that name; an empty check removes it.
+void SetLeavingCheck(const std::string& name, std::function<bool()> check);
+// Leaving the program: the unsaved-changes prompt, then every check in the order they were set.
+// True when the program may end.
+bool ConfirmLeavingProgram();
 
 void FileNew();
 void FileOpen();

@@ -149,12 +149,13 @@ TEST_F(LibraryFilesTest, CountsBeyondTheTablesReadWhatFitsAndCountTheRest) {
 
 TEST_F(LibraryFilesTest, NamesThatAreNotPlainKeepTheirPlaceAndAreWrittenBackUnchanged) {
     const std::string text =
-        "3\r\n\"a.bmp\"\r\n0\r\n0\r\n0\r\n\"../up.bmp\"\r\n1\r\n0\r\n0\r\n\"sub/b.bmp\"\r\n"
-        "0\r\n1\r\n0\r\n";
+        "4\r\n\"a.bmp\"\r\n0\r\n0\r\n0\r\n\"../up.bmp\"\r\n1\r\n0\r\n0\r\n\"sub/b.bmp\"\r\n"
+        "0\r\n1\r\n0\r\n\"say \"hi\".bmp\"\r\n0\r\n0\r\n1\r\n";
     const auto file = ParseTextureLibrary(text);
     ASSERT_TRUE(file);
-    ASSERT_EQ(file->textures.size(), 3u);
+    ASSERT_EQ(file->textures.size(), 4u);
     EXPECT_EQ(file->textures[1].name, "../up.bmp");
+    EXPECT_EQ(file->textures[3].name, "say \"hi\".bmp");  // a quote inside reads back too
     EXPECT_EQ(TextureBitmapPath(file->textures[1].name), "");
     EXPECT_EQ(TextureBitmapPath(file->textures[2].name), "");
     EXPECT_EQ(TextureLibraryText(file->textures), text);

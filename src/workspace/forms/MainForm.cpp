@@ -294,9 +294,10 @@ void MainForm::ApplyLayoutRule() {
     RedrawView();
 }
 
-// Closing the window asks about unsaved changes first; Exit has asked already.
+// Closing the window asks about unsaved changes (the scene's, then other work's) first; Exit has
+// asked already.
 void MainForm::closeEvent(QCloseEvent* event) {
-    if (!exiting_ && !ConfirmUnsavedChanges()) {
+    if (!exiting_ && !ConfirmLeavingProgram()) {
         event->ignore();
         return;
     }
@@ -307,7 +308,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void MainForm::Exit() {
-    if (!ConfirmUnsavedChanges()) return;
+    if (!ConfirmLeavingProgram()) return;
     exiting_ = true;
     close();
 }

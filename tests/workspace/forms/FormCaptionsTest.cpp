@@ -16,6 +16,7 @@
 #include "appearance/forms/LightWiring.h"
 #include "appearance/forms/AssignWiring.h"
 #include "export/forms/ExportWiring.h"
+#include "appearance/forms/LibraryWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -59,6 +60,7 @@ protected:
         ConnectLightsToMainForm(*form);
         ConnectAssignToMainForm(*form);
         ConnectExportToMainForm(*form);
+        ConnectLibrariesToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }
@@ -88,6 +90,8 @@ const char* const Forms[] = {
     "EditPolyForm",
     "SaveAsZT",
     "RestoreZT",
+    "TexForm",
+    "MatForm",
 };
 // clang-format on
 

@@ -30,6 +30,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 3D scenes of textured, lit pol
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The Qt 6 runtime, Mesa's OpenGL for the hardware kind of the 3D device (without it the program
 # draws through its own rasterizer) and the font the forms are laid out for.

@@ -211,11 +211,12 @@ Light Lamp(Vec3 position) {
     return lamp;
 }
 
-void StartScene() {
+// The scene file keeps the libraries' names, taken from their paths.
+void StartScene(const std::string& examples) {
     ResetScene();
     SceneState& s = Scene();
-    s.TexFilePath = "Examples.tex";
-    s.MatFilePath = "Global.mat";
+    s.TexFilePath = JoinPath(JoinPath(examples, "Textures"), "Examples.tex");
+    s.MatFilePath = JoinPath(JoinPath(examples, "Materials"), "Global.mat");
 }
 
 void SetLights(const std::vector<Light>& lights) {
@@ -234,8 +235,8 @@ bool Save(const std::string& path) {
 
 // A lawn closed by brick walls on three sides, open towards the camera, with a wooden table and
 // a raised bed in the middle.
-bool Courtyard(const std::string& objects) {
-    StartScene();
+bool Courtyard(const std::string& examples) {
+    StartScene(examples);
     Lawn(-8, 8, 0, 16, 4);
     Box({-8, 0, 0}, {-7.6f, 2.5f, 16}, 1.5f, BrickTex, StoneMat);
     Box({7.6f, 0, 0}, {8, 2.5f, 16}, 1.5f, BrickTex, StoneMat);
@@ -247,12 +248,12 @@ bool Courtyard(const std::string& objects) {
         for (float z : {6.1f, 7.8f})
             Box({x, 0, z}, {x + 0.1f, 0.8f, z + 0.1f}, 1, WoodTex, WoodMat);
     SetLights({Sun(150), Lamp({2, 3.5f, 7})});
-    return Save(JoinPath(objects, "Courtyard.obj"));
+    return Save(JoinPath(JoinPath(examples, "Objects"), "Courtyard.obj"));
 }
 
 // A brick house with a tiled gable roof, a wooden door and shutters, on a lawn.
-bool House(const std::string& objects) {
-    StartScene();
+bool House(const std::string& examples) {
+    StartScene(examples);
     Lawn(-10, 10, 0, 20, 5);
     Box({-3, 0, 8}, {3, 3, 13}, 1.5f, BrickTex, StoneMat);
     Face({-0.5f, 0, 7.98f}, {1, 0, 0}, {0, 2.1f, 0}, 2.1f, WoodTex, WoodMat);
@@ -271,7 +272,7 @@ bool House(const std::string& objects) {
             Quad(front, apex, apex, back, 2.5f, 0.9f, BrickTex, StoneMat);
     }
     SetLights({Sun(160), Lamp({0, 2.6f, 6.5f})});
-    return Save(JoinPath(objects, "House.obj"));
+    return Save(JoinPath(JoinPath(examples, "Objects"), "House.obj"));
 }
 
 // The icon: a wireframe cube with a brick-red front face and two picked corners, on a rounded
@@ -411,8 +412,8 @@ int main(int argc, char** argv) {
     for (const char* sub : {"Objects", "Textures", "Materials"})
         std::filesystem::create_directories(JoinPath(examples, sub), error);
     std::filesystem::create_directories(icons, error);
-    const std::string objects = JoinPath(examples, "Objects");
-    if (!WriteLibraries(examples) || !Courtyard(objects) || !House(objects) || !WriteIcons(icons)) {
+    if (!WriteLibraries(examples) || !Courtyard(examples) || !House(examples) ||
+        !WriteIcons(icons)) {
         std::fprintf(stderr, "ShippedData: cannot write into %s\n", out.c_str());
         return 1;
     }

@@ -9,7 +9,8 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures
+  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures \
+  ExamplePictures shipped_data
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -33,3 +34,5 @@ shot "$build/bench/ToolPictures" "$docs"
 shot "$build/bench/LightPictures" "$docs"
 # docs/assign-texture.png
 shot "$build/bench/AssignPictures" "$docs"
+# docs/example-courtyard.png, docs/example-house.png: the shipped example scenes rendered
+shot "$build/bench/ExamplePictures" "$build/examples" "$docs"

@@ -237,7 +237,7 @@ bool Save(const std::string& path) {
 // a raised bed in the middle.
 bool Courtyard(const std::string& examples) {
     StartScene(examples);
-    Lawn(-8, 8, 0, 16, 4);
+    Lawn(-8, 8, -4, 16, 4);
     Box({-8, 0, 0}, {-7.6f, 2.5f, 16}, 1.5f, BrickTex, StoneMat);
     Box({7.6f, 0, 0}, {8, 2.5f, 16}, 1.5f, BrickTex, StoneMat);
     Box({-7.6f, 0, 15.6f}, {7.6f, 2.5f, 16}, 1.5f, BrickTex, StoneMat);
@@ -254,24 +254,25 @@ bool Courtyard(const std::string& examples) {
 // A brick house with a tiled gable roof, a wooden door and shutters, on a lawn.
 bool House(const std::string& examples) {
     StartScene(examples);
-    Lawn(-10, 10, 0, 20, 5);
-    Box({-3, 0, 8}, {3, 3, 13}, 1.5f, BrickTex, StoneMat);
-    Face({-0.5f, 0, 7.98f}, {1, 0, 0}, {0, 2.1f, 0}, 2.1f, WoodTex, WoodMat);
-    for (float x : {-2.3f, 1.3f}) Face({x, 1.2f, 7.98f}, {1, 0, 0}, {0, 1, 0}, 1, WoodTex, WoodMat);
-    // The roof: eaves 0.4 m out, the ridge along x at 4.8 m.
-    const float x0 = -3.4f, x1 = 3.4f, z0 = 7.6f, z1 = 13.4f, eave = 3, ridge = 4.8f;
-    const float zm = (z0 + z1) / 2;
+    Lawn(-10, 10, -5, 20, 5);
+    const float front = 4, back = 9;  // the walls' faces
+    Box({-3, 0, front}, {3, 3, back}, 1.5f, BrickTex, StoneMat);
+    Face({-0.5f, 0, front - 0.02f}, {1, 0, 0}, {0, 2.1f, 0}, 2.1f, WoodTex, WoodMat);
+    for (float x : {-2.3f, 1.3f})
+        Face({x, 1.2f, front - 0.02f}, {1, 0, 0}, {0, 1, 0}, 1, WoodTex, WoodMat);
+    // The roof: eaves 0.4 m out, the ridge along x at 4.8 m, gables of brick.
+    const float x0 = -3.4f, x1 = 3.4f, z0 = front - 0.4f, z1 = back + 0.4f;
+    const float eave = 3, ridge = 4.8f, zm = (front + back) / 2;
     Face({x0, eave, z0}, {x1 - x0, 0, 0}, {0, ridge - eave, zm - z0}, 2, RoofTex, RoofMat);
     Face({x1, eave, z1}, {x0 - x1, 0, 0}, {0, ridge - eave, zm - z1}, 2, RoofTex, RoofMat);
     for (float x : {-3.0f, 3.0f}) {
-        const Vec3 apex{x, ridge, zm};
-        const Vec3 back{x, eave, 13}, front{x, eave, 8};
+        const Vec3 apex{x, ridge, zm}, rear{x, eave, back}, fore{x, eave, front};
         if (x < 0)
-            Quad(back, apex, apex, front, 2.5f, 0.9f, BrickTex, StoneMat);
+            Quad(rear, apex, apex, fore, 2.5f, 0.9f, BrickTex, StoneMat);
         else
-            Quad(front, apex, apex, back, 2.5f, 0.9f, BrickTex, StoneMat);
+            Quad(fore, apex, apex, rear, 2.5f, 0.9f, BrickTex, StoneMat);
     }
-    SetLights({Sun(160), Lamp({0, 2.6f, 6.5f})});
+    SetLights({Sun(160), Lamp({0, 2.6f, front - 1.5f})});
     return Save(JoinPath(JoinPath(examples, "Objects"), "House.obj"));
 }
 

@@ -114,23 +114,29 @@ TEST_F(ProgramFolderFlowTest, TheUsersFoldersAreCreatedFilledAndUsed) {
                              "Textures/Examples.tex", "Textures/Grass.bmp", "Materials/Global.mat"})
         EXPECT_TRUE(std::filesystem::is_regular_file(user + "/" + file)) << file;
 
-    // Open an example from the user's Objects folder: its libraries are found, nothing is missing.
-    prompts.ExpectFileDialog("Open 3d object", user + "/Objects/Courtyard.obj");
-    form->MenuItem("FileOpen")->trigger();
-    ASSERT_EQ(prompts.Shown().size(), 1u);
-    EXPECT_EQ(prompts.Shown()[0].request.initialDir, user + "/Objects");
+    // Open each example from the user's Objects folder and render it: its libraries are found,
+    // every polygon has its texture and material, and all four bitmaps load (a missing file or
+    // a polygon left out would show a box the script does not expect).
     const SceneState& s = Scene();
-    EXPECT_GT(s.NumPolys, 20);
-    EXPECT_EQ(s.NumLights, 2);
-    EXPECT_EQ(s.TexFilePath, user + "/Textures/Examples.tex");
-    EXPECT_EQ(s.MatFilePath, user + "/Materials/Global.mat");
+    for (const char* name : {"House", "Courtyard"}) {
+        SCOPED_TRACE(name);
+        const size_t shown = prompts.Shown().size();
+        prompts.ExpectFileDialog("Open 3d object", user + "/Objects/" + name + ".obj");
+        form->MenuItem("FileOpen")->trigger();
+        ASSERT_EQ(prompts.Shown().size(), shown + 1);
+        EXPECT_EQ(prompts.Shown().back().request.initialDir, user + "/Objects");
+        EXPECT_GT(s.NumPolys, 20);
+        EXPECT_EQ(s.NumLights, 2);
+        EXPECT_EQ(s.TexFilePath, user + "/Textures/Examples.tex");
+        EXPECT_EQ(s.MatFilePath, user + "/Materials/Global.mat");
 
-    // Render it: every polygon has its texture and material, and all four bitmaps load.
-    form->MenuItem("ViewPreview")->trigger();
-    form->Anzeige()->grab();
-    EXPECT_EQ(Preview().NumTexSurfs(), 4);
-    EXPECT_EQ(Preview().NumRenderMats, 4);
-    EXPECT_FALSE(script.lastDevice->CallsStartingWith("DrawTriangleList").empty());
+        form->MenuItem("ViewPreview")->trigger();
+        form->Anzeige()->grab();
+        EXPECT_EQ(Preview().NumTexSurfs(), 4);
+        EXPECT_EQ(Preview().NumRenderMats, 4);
+        EXPECT_FALSE(script.lastDevice->CallsStartingWith("DrawTriangleList").empty());
+        form->MenuItem("ViewEdit")->trigger();
+    }
 
     // Save it under another name: it goes into the user's Objects folder.
     prompts.ExpectFileDialog("Save 3d object as", user + "/Objects/Mine.obj");

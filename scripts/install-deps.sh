@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  appstream desktop-file-utils
   fonts-liberation
 )
 

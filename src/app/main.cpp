@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 
 #include "appearance/forms/AssignWiring.h"
 #include "appearance/forms/LibraryWiring.h"
@@ -68,9 +69,14 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The name decides the user's data folder; the desktop file name ties the windows to the
+    // launcher entry and its icon.
+    QApplication::setApplicationName("NorrikCAD");
+    QGuiApplication::setDesktopFileName("org.norrikcad.NorrikCAD");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD"));
     QtPrompts prompts;
     InstallPrompts(&prompts);
-    EnsureAppFolders();
+    SetUpAppFolder(ExecutableFolder(), UserDataFolder());
 
     // Graphics first; a failure has shown its message and ends the program.
     InstallPlatformGraphics();

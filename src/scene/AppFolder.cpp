@@ -5,9 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include <QStandardPaths>
 #include <QString>
 
-namespace {
 std::string ExecutableFolder() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -15,6 +19,7 @@ std::string ExecutableFolder() {
     return exe.parent_path().string();
 }
 
+namespace {
 std::string& Folder() {
     static std::string folder = ExecutableFolder();
     return folder;
@@ -80,6 +85,75 @@ bool LiesDirectlyIn(const std::string& path, const std::string& folder) {
 std::string ObjectsFolder() { return JoinPath(AppFolder(), "Objects"); }
 std::string TexturesFolder() { return JoinPath(AppFolder(), "Textures"); }
 std::string MaterialsFolder() { return JoinPath(AppFolder(), "Materials"); }
+
+namespace {
+const char* const SubFolders[] = {"Objects", "Textures", "Materials"};
+
+std::string InstalledDataFolder(const std::string& executableFolder) {
+    return (std::filesystem::path(executableFolder).parent_path() / "share" / "norrikcad").string();
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// Whether a file can be made in the folder, found by making one and removing it again: the
+// permission bits alone do not tell (a read-only mount, access lists, the root user).
+bool CanCreateFilesIn(const std::string& folder) {
+    std::string probe = JoinPath(folder, ".norrik-write-test-XXXXXX");
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+void CopyMissingFiles(const std::string& from, const std::string& to) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(from, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        std::error_code ignored;
+        std::filesystem::copy_file(it->path(), std::filesystem::path(to) / it->path().filename(),
+                                   std::filesystem::copy_options::skip_existing, ignored);
+    }
+}
+}  // namespace
+
+std::string UserDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+}
+
+bool IsInstalledLayout(const std::string& executableFolder) {
+    return IsFolder(InstalledDataFolder(executableFolder));
+}
+
+std::string ShippedExamplesFolder(const std::string& executableFolder) {
+    for (const std::string& folder : {JoinPath(InstalledDataFolder(executableFolder), "examples"),
+                                      JoinPath(executableFolder, "examples")})
+        if (IsFolder(folder)) return folder;
+    return {};
+}
+
+std::string ChooseAppFolder(const std::string& executableFolder, const std::string& userFolder) {
+    if (IsInstalledLayout(executableFolder) || !CanCreateFilesIn(executableFolder))
+        return userFolder;
+    return executableFolder;
+}
+
+bool SetUpAppFolder(const std::string& executableFolder, const std::string& userFolder) {
+    SetAppFolder(ChooseAppFolder(executableFolder, userFolder));
+    const std::string examples = ShippedExamplesFolder(executableFolder);
+    bool created[3] = {};
+    for (int i = 0; i < 3; ++i) created[i] = !IsFolder(JoinPath(AppFolder(), SubFolders[i]));
+    if (!EnsureAppFolders()) return false;
+    for (int i = 0; i < 3; ++i)
+        if (created[i] && !examples.empty())
+            CopyMissingFiles(JoinPath(examples, SubFolders[i]),
+                             JoinPath(AppFolder(), SubFolders[i]));
+    return true;
+}
 
 bool EnsureAppFolders() {
     bool all = true;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "support/FilePermissions.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -91,5 +94,93 @@ TEST_F(AppFolderTest, LiesDirectlyInComparesCanonicalFolders) {
         {"a.bmp", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.inside, LiesDirectlyIn(c.path, home)) << c.path;
+}
+// The shipped examples, as a build tree or an installed program holds them.
+void WriteExamples(const std::string& examples) {
+    for (const char* sub : {"Objects", "Textures", "Materials"})
+        std::filesystem::create_directories(examples + "/" + sub);
+    TempFolder::Write(examples + "/Objects/Yard.obj", "shipped scene");
+    TempFolder::Write(examples + "/Textures/Bricks.tex", "shipped library");
+    TempFolder::Write(examples + "/Textures/Brick.bmp", "shipped bitmap");
+    TempFolder::Write(examples + "/Materials/Global.mat", "shipped materials");
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(AppFolderTest, ChooseAppFolderKeepsAWritableFolderUnlessInstalled) {
+    FilePermissionsEnforced permissions;
+    ASSERT_TRUE(permissions.Enforced());
+    TempFolder dir;
+    const std::string user = dir / "user";
+    std::filesystem::create_directories(dir / "build");
+    std::filesystem::create_directories(dir / "readonly");
+    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    // An installed program: <prefix>/bin with <prefix>/share/norrikcad beside it, writable.
+    std::filesystem::create_directories(dir / "usr/bin");
+    std::filesystem::create_directories(dir / "usr/share/norrikcad/examples");
+    struct Case {
+        std::string executableFolder, chosen;
+    } cases[] = {
+        {dir / "build", dir / "build"},
+        {dir / "readonly", user},
+        {dir / "usr/bin", user},
+        {dir / "missing", user},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.chosen, ChooseAppFolder(c.executableFolder, user)) << c.executableFolder;
+    EXPECT_EQ(FilesUnder(dir.Path()),
+              (std::vector<std::string>{"build", "readonly", "usr", "usr/bin", "usr/share",
+                                        "usr/share/norrikcad", "usr/share/norrikcad/examples"}));
+    EXPECT_EQ(dir / "usr/share/norrikcad/examples", ShippedExamplesFolder(dir / "usr/bin"));
+}
+
+TEST_F(AppFolderTest, FirstStartFillsTheNewFoldersWithTheExamplesAndNeverReplacesAFile) {
+    TempFolder dir;
+    WriteExamples(dir / "usr/share/norrikcad/examples");
+    std::filesystem::create_directories(dir / "usr/bin");
+    const std::string user = dir / "home/.local/share/NorrikCAD";
+
+    ASSERT_TRUE(SetUpAppFolder(dir / "usr/bin", user));
+    EXPECT_EQ(user, AppFolder());
+    EXPECT_EQ(FilesUnder(user),
+              (std::vector<std::string>{"Materials", "Materials/Global.mat", "Objects",
+                                        "Objects/Yard.obj", "Textures", "Textures/Brick.bmp",
+                                        "Textures/Bricks.tex"}));
+    EXPECT_EQ("shipped scene", TempFolder::Read(user + "/Objects/Yard.obj"));
+
+    // The user's own changes stay: an edited library, a deleted scene, a new Materials folder
+    // filled again only because it is new.
+    TempFolder::Write(user + "/Textures/Bricks.tex", "the user's library");
+    std::filesystem::remove(user + "/Objects/Yard.obj");
+    std::filesystem::remove_all(user + "/Materials");
+    ASSERT_TRUE(SetUpAppFolder(dir / "usr/bin", user));
+    EXPECT_EQ("the user's library", TempFolder::Read(user + "/Textures/Bricks.tex"));
+    EXPECT_FALSE(std::filesystem::exists(user + "/Objects/Yard.obj"));
+    EXPECT_EQ("shipped materials", TempFolder::Read(user + "/Materials/Global.mat"));
+}
+
+TEST_F(AppFolderTest, ABuildTreeKeepsItsFolderAndTakesItsOwnExamples) {
+    TempFolder dir;
+    WriteExamples(dir / "build/examples");
+    TempFolder::Write(dir / "build/NorrikCAD", "the program");
+    ASSERT_TRUE(SetUpAppFolder(dir / "build", dir / "user"));
+    EXPECT_EQ(dir / "build", AppFolder());
+    EXPECT_EQ("shipped scene", TempFolder::Read(dir / "build/Objects/Yard.obj"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "user"));
+}
+
+TEST_F(AppFolderTest, SetUpFailsWhenTheUserFolderCannotBeMade) {
+    TempFolder dir;
+    TempFolder::Write(dir / "user", "a file where the folder belongs");
+    std::filesystem::create_directories(dir / "usr/share/norrikcad");
+    std::filesystem::create_directories(dir / "usr/bin");
+    EXPECT_FALSE(SetUpAppFolder(dir / "usr/bin", dir / "user/NorrikCAD"));
 }
 }  // namespace

@@ -1,0 +1,39 @@
+# Installation under the prefix (cmake --install) and the Debian package (cpack -G DEB).
+#
+#   bin/NorrikCAD
+#   share/applications/org.norrikcad.NorrikCAD.desktop      the launcher entry
+#   share/metainfo/org.norrikcad.NorrikCAD.metainfo.xml     the AppStream description
+#   share/icons/hicolor/scalable/apps/org.norrikcad.NorrikCAD.svg, .../NxN/apps/...png
+#   share/norrikcad/examples/{Objects,Textures,Materials}   copied to the user's folders at first
+#                                                           start
+include(GNUInstallDirs)
+set(NORRIK_APP_ID org.norrikcad.NorrikCAD)
+
+install(TARGETS NorrikCAD RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${NORRIK_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${NORRIK_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_BINARY_DIR}/icons/${NORRIK_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/${NORRIK_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/examples/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/norrikcad/examples)
+
+set(CPACK_PACKAGE_NAME norrikcad)
+set(CPACK_PACKAGE_VENDOR "NorrikCAD")
+set(CPACK_PACKAGE_CONTACT "NorrikCAD <norrikcad@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 3D scenes of textured, lit polygons")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The Qt 6 runtime, Mesa's OpenGL for the hardware kind of the 3D device (without it the program
+# draws through its own rasterizer) and the font the forms are laid out for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
+include(CPack)

@@ -10,7 +10,7 @@ docs="$root/docs"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
-  LibraryPictures
+  LibraryPictures DressedScenePicture
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -38,3 +38,5 @@ shot "$build/bench/AssignPictures" "$docs"
 shot "$build/bench/ExportPictures" "$docs"
 # docs/texform.png, docs/matform.png
 shot "$build/bench/LibraryPictures" "$docs"
+# docs/dressed-scene.png: a scene dressed through the dialogs and rendered in the preview
+shot "$build/bench/DressedScenePicture" "$docs/dressed-scene.png"

@@ -11,6 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
   LibraryPictures ExamplePictures shipped_data
+  LibraryPictures DressedScenePicture
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -40,3 +41,5 @@ shot "$build/bench/ExportPictures" "$docs"
 shot "$build/bench/LibraryPictures" "$docs"
 # docs/example-courtyard.png, docs/example-house.png: the shipped example scenes rendered
 shot "$build/bench/ExamplePictures" "$build/examples" "$docs"
+# docs/dressed-scene.png: a scene dressed through the dialogs and rendered in the preview
+shot "$build/bench/DressedScenePicture" "$docs/dressed-scene.png"

@@ -14,6 +14,7 @@
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
+#include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
@@ -66,6 +67,10 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The names under which the user's settings are kept (the recently opened scenes).
+    QApplication::setOrganizationName("NorrikCAD");
+    QApplication::setApplicationName("NorrikCAD");
+    KeepRecentScenesInUserSettings();
     QtPrompts prompts;
     InstallPrompts(&prompts);
     EnsureAppFolders();

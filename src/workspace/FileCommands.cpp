@@ -6,6 +6,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
+#include "workspace/RecentScenes.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -127,11 +128,14 @@ void FileOpen() {
     if (!ConfirmUnsavedChanges()) return;
     const std::string path = ThePrompts().FileDialog(SceneDialog(false, OpenSceneTitle));
     if (IsCancelled(path)) return;
+    OpenScenePath(path);
+}
 
+bool OpenScenePath(const std::string& path) {
     SceneLoad load;
     if (!LoadScene(path, load)) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
-        return;
+        return false;
     }
     DeselectAll();
     SceneState& s = Scene();
@@ -151,8 +155,10 @@ void FileOpen() {
 
     s.ScenePath = path;
     s.Saved = true;
+    NoteRecentScene(path);
     UpdateMenus();
     RedrawView();
+    return true;
 }
 
 namespace {
@@ -194,6 +200,7 @@ SaveOutcome SaveUnderNewPath() {
         return SaveOutcome::Failed;
     }
     MarkWritten();
+    NoteRecentScene(path);
     return SaveOutcome::Written;
 }
 

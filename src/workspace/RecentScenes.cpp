@@ -71,7 +71,9 @@ void KeepRecentScenesInMemory() { UseStore(nullptr); }
 
 std::string RecentSceneCaption(int index, const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    std::string caption = "&" + std::to_string(index + 1) + " ";
+    std::string caption = "&";
+    caption += std::to_string(index + 1);
+    caption += ' ';
     // An ampersand in the name is shown as itself, not taken as an access key.
     for (char c : name) caption += c == '&' ? std::string("&&") : std::string(1, c);
     return caption;

@@ -9,7 +9,7 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures
+  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures DpiPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -33,3 +33,8 @@ shot "$build/bench/ToolPictures" "$docs"
 shot "$build/bench/LightPictures" "$docs"
 # docs/assign-texture.png
 shot "$build/bench/AssignPictures" "$docs"
+# docs/highdpi-*.png: the main window and the settings dialog at 96 DPI, at 192 DPI and at a
+# scale factor of 1.5
+shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 96dpi
+QT_FONT_DPI=192 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 192dpi
+QT_SCALE_FACTOR=1.5 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" scale-1.5

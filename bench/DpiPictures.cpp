@@ -1,11 +1,12 @@
 // Makes the pictures of the main window on screens of different resolution: the floor and cuboid
-// fixture scene in the edit model with the cuboid selected, and the settings dialog, grabbed at
-// the screen's full resolution. The screen is chosen by how the program is started (QT_FONT_DPI,
-// QT_SCALE_FACTOR), as a desktop sets it.
-// Usage: DpiPictures <fixture folder> <output folder> <name>; writes highdpi-<name>-mainform.png
-// and highdpi-<name>-settingform.png. Run it under a (virtual) display.
+// fixture scene in the edit model with the cuboid selected, the File menu with a few recently
+// opened scenes, and the settings dialog, grabbed at the screen's full resolution. The screen is
+// chosen by how the program is started (QT_FONT_DPI, QT_SCALE_FACTOR), as a desktop sets it. Usage:
+// DpiPictures <fixture folder> <output folder> <name>; writes highdpi-<name>-mainform.png,
+// highdpi-<name>-filemenu.png and highdpi-<name>-settingform.png. Run it under a (virtual) display.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
+#include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
 #include "workspace/Views.h"
 #include "workspace/forms/FormUnits.h"
@@ -61,6 +63,15 @@ int main(int argc, char** argv) {
 
     const std::string out = std::string(argv[2]) + "/highdpi-" + argv[3];
     bool saved = Save(form, out + "-mainform.png");
+    // The list lives only for this run: the user's settings are not touched.
+    for (const char* name : {"Tower.obj", "Bridge & Gate.obj", "FloorAndCuboid.obj"})
+        NoteRecentScene(std::string("/home/user/Scenes/") + name);
+    UpdateMenus();
+    auto* fileMenu = form.findChild<QMenu*>("FileMain");
+    fileMenu->popup(form.mapToGlobal(QPoint(0, 0)));
+    saved = fileMenu && Save(*fileMenu, out + "-filemenu.png") && saved;
+    fileMenu->hide();
+
     form.MenuItem("ExtraSettings")->trigger();
     saved = Save(*form.SettingsDialog(), out + "-settingform.png") && saved;
     InstallPrompts(nullptr);

@@ -33,8 +33,8 @@ shot "$build/bench/ToolPictures" "$docs"
 shot "$build/bench/LightPictures" "$docs"
 # docs/assign-texture.png
 shot "$build/bench/AssignPictures" "$docs"
-# docs/highdpi-*.png: the main window and the settings dialog at 96 DPI, at 192 DPI and at a
-# scale factor of 1.5
+# docs/highdpi-*.png: the main window, its File menu with recently opened scenes and the settings
+# dialog at 96 DPI, at 192 DPI and at a scale factor of 1.5
 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 96dpi
 QT_FONT_DPI=192 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 192dpi
 QT_SCALE_FACTOR=1.5 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" scale-1.5

@@ -10,8 +10,7 @@ docs="$root/docs"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
-  LibraryPictures ExamplePictures shipped_data
-  LibraryPictures DressedScenePicture
+  LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -43,3 +42,8 @@ shot "$build/bench/LibraryPictures" "$docs"
 shot "$build/bench/ExamplePictures" "$build/examples" "$docs"
 # docs/dressed-scene.png: a scene dressed through the dialogs and rendered in the preview
 shot "$build/bench/DressedScenePicture" "$docs/dressed-scene.png"
+# docs/highdpi-*.png: the main window, its File menu with recently opened scenes and the settings
+# dialog at 96 DPI, at 192 DPI and at a scale factor of 1.5
+shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 96dpi
+QT_FONT_DPI=192 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" 192dpi
+QT_SCALE_FACTOR=1.5 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" scale-1.5

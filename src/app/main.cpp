@@ -17,6 +17,7 @@
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
+#include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("NorrikCAD");
     QGuiApplication::setDesktopFileName("org.norrikcad.NorrikCAD");
     QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD"));
+    KeepRecentScenesInUserSettings();
     QtPrompts prompts;
     InstallPrompts(&prompts);
     SetUpAppFolder(ExecutableFolder(), UserDataFolder());

@@ -10,6 +10,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
+#include "workspace/RecentScenes.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -158,11 +159,14 @@ void FileOpen() {
     if (!ConfirmUnsavedChanges()) return;
     const std::string path = ThePrompts().FileDialog(SceneDialog(false, OpenSceneTitle));
     if (IsCancelled(path)) return;
+    OpenScenePath(path);
+}
 
+bool OpenScenePath(const std::string& path) {
     SceneLoad load;
     if (!LoadScene(path, load)) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
-        return;
+        return false;
     }
     DeselectAll();
     SceneState& s = Scene();
@@ -182,8 +186,10 @@ void FileOpen() {
 
     s.ScenePath = path;
     s.Saved = true;
+    NoteRecentScene(path);
     UpdateMenus();
     RedrawView();
+    return true;
 }
 
 namespace {
@@ -225,6 +231,7 @@ SaveOutcome SaveUnderNewPath() {
         return SaveOutcome::Failed;
     }
     MarkWritten();
+    NoteRecentScene(path);
     return SaveOutcome::Written;
 }
 

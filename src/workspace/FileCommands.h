@@ -37,7 +37,12 @@ void SetLeavingCheck(const std::string& name, std::function<bool()> check);
 bool ConfirmLeavingProgram();
 
 void FileNew();
+// The unsaved-changes prompt, the file-open dialog, then OpenScenePath with the chosen file.
 void FileOpen();
+// Open after its prompt and dialog: reads the scene file at path and its light file, with every
+// message of Open, and lists the file among the recently opened scenes. False when the file
+// could not be read (the scene is then left as it was).
+bool OpenScenePath(const std::string& path);
 // True when the scene was written.
 bool FileSave();
 bool FileSaveAs();

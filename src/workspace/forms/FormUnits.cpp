@@ -7,8 +7,12 @@
 
 #include "workspace/Workspace.h"
 
+// By the screen's own twips per pixel, not the whole number the settings keep, so that a screen of
+// 7.5 twips per pixel (192 DPI unscaled) lays the forms out at exactly twice the size of 15.
 int TwipsToPixels(float twips) {
-    return static_cast<int>(std::nearbyint(twips / Workspace().settings.TwipsPerPixel));
+    const Settings& set = Workspace().settings;
+    const float twipsPerPixel = (set.TwipsPerPixelX + set.TwipsPerPixelY) / 2;
+    return static_cast<int>(std::nearbyint(twips / twipsPerPixel));
 }
 
 QRect TwipRect(float left, float top, float width, float height) {

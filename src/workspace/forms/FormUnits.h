@@ -8,7 +8,7 @@
 
 #include "workspace/Canvas.h"
 
-// Twips to whole pixels by TwipsPerPixel.
+// Twips to whole pixels by the screen's twips per pixel (the mean of both directions).
 int TwipsToPixels(float twips);
 QRect TwipRect(float left, float top, float width, float height);
 

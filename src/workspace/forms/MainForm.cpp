@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,9 +16,11 @@
 #include "workspace/EditModes.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MainWindowRules.h"
+#include "workspace/OpenFromDesktop.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/CaptionFit.h"
+#include "workspace/forms/DesktopOpening.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainFormViewCommands.h"
 #include "workspace/forms/SettingForm.h"
@@ -120,6 +124,8 @@ MainForm::MainForm() {
     settingForm_ = new SettingForm(this);
     ConnectMenus();
     ConnectViewCommands(*this);
+    recentScenes_ = new RecentScenesMenu(*findChild<QMenu*>("FileMain"));
+    setAcceptDrops(true);
     resize(TwipsToPixels(12690), TwipsToPixels(9375));
     InstallViewHost(this);
 }
@@ -257,6 +263,7 @@ void MainForm::ApplyMenus(const MenuState& menus) {
     for (const auto& [name, control] : controls_) control->setEnabled(ruleFor(name));
     wahlmodus_->setCurrentIndex(Workspace().ModeListIndex);
     nearMoveCheck_->setChecked(Workspace().NearMoveChecked);
+    recentScenes_->Refresh(items_.at("FileOpen")->isEnabled());
 }
 
 Canvas& MainForm::ViewCanvas() { return anzeige_->ViewCanvas(); }
@@ -311,4 +318,20 @@ void MainForm::Exit() {
     if (!ConfirmLeavingProgram()) return;
     exiting_ = true;
     close();
+}
+
+// A drop is taken only where Open is reachable (not in the rendered preview).
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (items_.at("FileOpen")->isEnabled() && !DroppedScenePath(*event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+// Opened once the drop has returned, so the program that the file came from is not kept waiting
+// by the unsaved-changes prompt.
+void MainForm::dropEvent(QDropEvent* event) {
+    const std::string path = DroppedScenePath(*event->mimeData());
+    if (path.empty() || !items_.at("FileOpen")->isEnabled()) return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [path] { OpenDroppedScene(path); }, Qt::QueuedConnection);
 }

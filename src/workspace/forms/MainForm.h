@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class ViewBox;
 class SettingForm;
+class RecentScenesMenu;
 
 class MainForm : public QMainWindow, public ViewHost {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // One local scene file dropped onto the window opens as Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();
@@ -56,5 +60,6 @@ private:
     QLabel* selPolyCount_ = nullptr;
     QLabel* lightCount_ = nullptr;
     SettingForm* settingForm_ = nullptr;
+    RecentScenesMenu* recentScenes_ = nullptr;
     bool exiting_ = false;
 };

@@ -13,16 +13,11 @@
 #include "workspace/forms/FormUnits.h"
 
 namespace {
-float PixelsXF(float twips) { return twips / Workspace().settings.TwipsPerPixelX; }
-float PixelsYF(float twips) { return twips / Workspace().settings.TwipsPerPixelY; }
-
 // Whole pixels; far-off positions are held within a range the painter handles.
 int WholePixels(float pixels) {
     constexpr float Limit = 1 << 24;
     return static_cast<int>(std::nearbyint(std::clamp(pixels, -Limit, Limit)));
 }
-int PixelsX(float twips) { return WholePixels(PixelsXF(twips)); }
-int PixelsY(float twips) { return WholePixels(PixelsYF(twips)); }
 
 // Cuts the segment a–b to the box (Liang–Barsky); false when nothing of it lies inside.
 bool ClipToBox(QPointF& a, QPointF& b, const QRectF& box) {
@@ -57,15 +52,31 @@ float TwipsY(qreal pixels) {
 }
 }  // namespace
 
-// The image follows the box's size, also while the box is hidden and gets no resize events.
+// Twips become the screen's own pixels: the box's pixels (TwipsPerPixel) times its device pixel
+// ratio, so that a high-resolution screen shows the drawing at its full resolution, while mouse
+// positions, in the box's pixels, become the same twips.
+float QtCanvas::PixelsXF(float twips) const {
+    return twips / Workspace().settings.TwipsPerPixelX * static_cast<float>(ratio_);
+}
+float QtCanvas::PixelsYF(float twips) const {
+    return twips / Workspace().settings.TwipsPerPixelY * static_cast<float>(ratio_);
+}
+int QtCanvas::PixelsX(float twips) const { return WholePixels(PixelsXF(twips)); }
+int QtCanvas::PixelsY(float twips) const { return WholePixels(PixelsYF(twips)); }
+
+// The image follows the box's size and device pixel ratio, also while the box is hidden and gets
+// no resize events.
 void QtCanvas::Fit() {
-    const QSize size = shownIn_.size();
-    if (image_.size() == size || size.isEmpty()) return;
+    const qreal ratio = shownIn_.devicePixelRatioF();
+    const QSize size = shownIn_.size() * ratio;
+    if ((image_.size() == size && ratio_ == ratio) || size.isEmpty()) return;
     Flush();
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(ColorFromBGR(Colors::White));
+    resized.setDevicePixelRatio(ratio);
     QPainter(&resized).drawImage(0, 0, image_);
     image_ = resized;
+    ratio_ = ratio;
 }
 
 void QtCanvas::Flush() {
@@ -77,13 +88,15 @@ QPainter& QtCanvas::PainterFor(int32_t color) {
     Fit();
     if (!painter_.isActive()) {
         painter_.begin(&image_);
+        // Positions and pen widths are given in the image's own pixels.
+        painter_.scale(1 / ratio_, 1 / ratio_);
         painter_.setBrush(Qt::NoBrush);
         penColor_ = -1;
         painterMode_ = DrawMode::Copy;
     }
     if (color != penColor_ || lineWidth_ != penWidth_) {
         QPen pen(ColorFromBGR(color));
-        pen.setWidth(lineWidth_);
+        pen.setWidth(std::max(1, static_cast<int>(std::nearbyint(lineWidth_ * ratio_))));
         painter_.setPen(pen);
         penColor_ = color;
         penWidth_ = lineWidth_;

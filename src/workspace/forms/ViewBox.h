@@ -9,7 +9,8 @@
 class QKeyEvent;
 class QMouseEvent;
 
-// Draws into an image; positions in twips become pixels by the screen's twips per pixel. One
+// Draws into an image of the screen's resolution; positions in twips become pixels by the screen's
+// twips per pixel and its device pixel ratio. One
 // painter stays open while a view is drawn, so a redraw of thousands of lines costs one painter;
 // it is closed before the image is shown, resized or cleared.
 class QtCanvas : public Canvas {
@@ -30,11 +31,16 @@ public:
     void Flush();
 
 private:
+    float PixelsXF(float twips) const;
+    float PixelsYF(float twips) const;
+    int PixelsX(float twips) const;
+    int PixelsY(float twips) const;
     QPainter& PainterFor(int32_t color);
     void DrawnSomething();
 
     QImage& image_;
     QWidget& shownIn_;
+    qreal ratio_ = 1;  // the image's device pixels per pixel of the box
     int lineWidth_ = 1;
     DrawMode mode_ = DrawMode::Copy;
 

@@ -1,5 +1,6 @@
 #include "render/forms/RenderWiring.h"
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -57,9 +58,37 @@ TEST_F(RenderWiringTest, RenderShowsTheFrameStretchedTwoPixelsIn) {
     ASSERT_GT(shown.width(), 10);
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF808080u);  // the frame
     EXPECT_EQ(shown.pixel(0, 0), 0xFFFFFFFFu);                                   // the border
-    EXPECT_EQ(shown.pixel(2, 2), 0xFF808080u);
+    // Two of the view's pixels, as many of the screen's own as that is.
+    const int in = static_cast<int>(std::ceil(2 * view->devicePixelRatioF()));
+    EXPECT_EQ(shown.pixel(in, in), 0xFF808080u);
+    EXPECT_EQ(shown.pixel(in - 1, in - 1), 0xFFFFFFFFu);
     EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), 0xFFFFFFFFu);
-    EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() - 3), 0xFF808080u);
+    EXPECT_EQ(shown.pixel(shown.width() - in - 1, shown.height() - in - 1), 0xFF808080u);
+}
+
+// On a high-resolution screen the frame is stretched onto the screen's own pixels: a frame with as
+// many pixels as the screen has under the destination shows every one of its columns.
+TEST_F(RenderWiringTest, TheFrameIsShownAtTheScreensFullResolution) {
+    form->MenuItem("ViewPreview")->trigger();
+    ViewBox* view = form->Anzeige();
+    const qreal ratio = view->devicePixelRatioF();
+    const PixelRect dest = PreviewDestination(view->width(), view->height());
+    const QRect onScreen =
+        QRectF(QPointF(dest.left, dest.top) * ratio, QPointF(dest.right, dest.bottom) * ratio)
+            .toAlignedRect();
+    QImage frame(onScreen.size(), QImage::Format_RGB32);
+    for (int x = 0; x < frame.width(); ++x)
+        for (int y = 0; y < frame.height(); ++y)
+            frame.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    ThePreviewScreen()->ShowFrame(frame, dest);
+
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.size(), view->size() * ratio);
+    const int y = onScreen.center().y();
+    int differing = 0;
+    for (int x = 0; x < frame.width(); ++x)
+        differing += shown.pixel(onScreen.left() + x, y) != frame.pixel(x, 0);
+    EXPECT_EQ(differing, 0) << "of " << frame.width() << " columns";
 }
 
 TEST_F(RenderWiringTest, EveryPaintDrawsANewFrameUnlessASettingsDialogIsOpen) {

@@ -13,10 +13,10 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "appearance/forms/LightWiring.h"
 #include "appearance/forms/AssignWiring.h"
-#include "export/forms/ExportWiring.h"
 #include "appearance/forms/LibraryWiring.h"
+#include "appearance/forms/LightWiring.h"
+#include "export/forms/ExportWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
@@ -52,7 +52,9 @@ protected:
         ResetPreview();
         ResetSetting3D();
         ASSERT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
-        StartUpDefaults(15, 15);
+        // The twips of the screen the test runs on, as the program measures them at start.
+        const ScreenTwips screen = MeasureScreenTwips();
+        StartUpDefaults(screen.x, screen.y);
         form = std::make_unique<MainForm>();
         ConnectRenderToMainForm(*form);
         ConnectObjectsToMainForm(*form);

@@ -278,7 +278,9 @@ TEST_F(MainFormTest, ViewFillsTheWindowOnResize) {
     // Outer width − 480 twips, outer height − 2880 twips.
     const QSize outer = form->frameGeometry().size();
     EXPECT_EQ(Find("Anzeige")->size(), QSize(outer.width() - 32, outer.height() - 192));
-    EXPECT_EQ(form->Anzeige()->Image().size(), Find("Anzeige")->size());
+    // The image has the screen's own pixels.
+    EXPECT_EQ(form->Anzeige()->Image().size(),
+              Find("Anzeige")->size() * Find("Anzeige")->devicePixelRatioF());
 }
 
 TEST_F(MainFormTest, CountersShowTheSceneAfterARedraw) {

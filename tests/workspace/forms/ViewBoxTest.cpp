@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QKeyEvent>
 
 #include "workspace/Workspace.h"
@@ -14,7 +16,13 @@ protected:
         box.resize(100, 80);
         box.ViewCanvas().Clear();
     }
-    QRgb At(int x, int y) { return box.Image().pixel(x, y) & 0xFFFFFF; }
+    // The image's pixel under a position of the box: the image has the screen's own pixels, so
+    // the box's positions scale by its device pixel ratio.
+    QRgb At(int x, int y) {
+        const qreal ratio = box.devicePixelRatioF();
+        return box.Image().pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) &
+               0xFFFFFF;
+    }
 
     ViewBox box;
 };
@@ -49,8 +57,11 @@ TEST_F(ViewBoxTest, TwipsBecomePixels) {
     EXPECT_EQ(At(20, 30), 0u);
     EXPECT_EQ(At(15, 10), 0u);
     EXPECT_EQ(At(15, 20), 0xFFFFFFu) << "an outline only";
-    c.Circle(750, 600, 100, Colors::Black);  // radius 100 twips is 7 pixels
-    EXPECT_EQ(At(57, 40), 0u);
+    // Radius 100 twips is 7 pixels, or as many of the screen's own pixels as that is.
+    c.Circle(750, 600, 100, Colors::Black);
+    const qreal ratio = box.devicePixelRatioF();
+    const int radius = static_cast<int>(std::nearbyint(100.0 / 15 * ratio));
+    EXPECT_EQ(box.Image().pixel(static_cast<int>(50 * ratio) + radius, 40 * ratio) & 0xFFFFFF, 0u);
     EXPECT_EQ(At(50, 40), 0xFFFFFFu);
 }
 
@@ -84,7 +95,7 @@ TEST_F(ViewBoxTest, InvertingTwiceRemovesTheShape) {
 TEST_F(ViewBoxTest, ResizingKeepsTheDrawing) {
     box.ViewCanvas().Line(0, 150, 1500, 150, Colors::Black);
     box.resize(200, 150);
-    EXPECT_EQ(box.Image().size(), QSize(200, 150));
+    EXPECT_EQ(box.Image().size(), QSize(200, 150) * box.devicePixelRatioF());
     EXPECT_EQ(At(50, 10), 0u);
     EXPECT_EQ(At(150, 100), 0xFFFFFFu);
 }
@@ -102,7 +113,7 @@ TEST_F(ViewBoxTest, LinesReachingFarOutsideDrawTheirVisiblePart) {
     c.Line(3000, -3000, 3e9f, -3e9f, Colors::Blue);  // wholly outside: nothing
     const QImage image = box.Image();
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) EXPECT_NE(At(x, y), 0x0000FFu);
+        for (int x = 0; x < image.width(); ++x) EXPECT_NE(image.pixel(x, y) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST(ClassicKeyCodeTest, MapsTheKeysTheViewHandles) {

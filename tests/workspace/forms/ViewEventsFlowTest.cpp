@@ -248,10 +248,15 @@ TEST_F(ViewEventsFlowTest, TheViewShowsTheRubberBandAndRemovesItOnRelease) {
     const QImage before = view->Image().copy();
     Mouse(QEvent::MouseButtonPress, QPointF(10, 10));
     Mouse(QEvent::MouseMove, QPointF(60, 50));
+    // The image's pixel under a position of the view, on a screen of any resolution.
+    auto at = [this](const QImage& image, int x, int y) {
+        const qreal ratio = view->devicePixelRatioF();
+        return image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFF;
+    };
     const QImage banded = view->Image().copy();
-    EXPECT_EQ(0u, banded.pixel(35, 10) & 0xFFFFFF) << "white under the band turns black";
+    EXPECT_EQ(0u, at(banded, 35, 10)) << "white under the band turns black";
     Mouse(QEvent::MouseMove, QPointF(80, 70));
-    EXPECT_EQ(0xFFFFFFu, view->Image().pixel(35, 50) & 0xFFFFFF) << "the old band is gone";
+    EXPECT_EQ(0xFFFFFFu, at(view->Image(), 35, 50)) << "the old band is gone";
     Mouse(QEvent::MouseButtonRelease, QPointF(80, 70));
     EXPECT_EQ(before, view->Image());
 }

@@ -1,0 +1,32 @@
+#include "workspace/OpenFromDesktop.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Prompts.h"
+#include "scene/SceneFiles.h"
+#include "workspace/FileCommands.h"
+#include "workspace/RecentScenes.h"
+
+void OpenRecentScene(const std::string& path) {
+    if (!FileExists(path)) {
+        ForgetRecentScene(path);
+        ThePrompts().Message(RecentSceneMissingMessage(path), MsgStyle::InfoOk);
+        return;
+    }
+    if (!ConfirmUnsavedChanges()) return;
+    OpenScenePath(path);
+}
+
+void OpenDroppedScene(const std::string& path) {
+    if (!ConfirmUnsavedChanges()) return;
+    OpenScenePath(path);
+}
+
+bool IsSceneFileName(const std::string& path) {
+    constexpr std::string_view extension = ".obj";
+    if (path.size() <= extension.size()) return false;
+    return std::equal(
+        extension.begin(), extension.end(), path.end() - extension.size(),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/DxMatrices.h"
+#include "render/LibraryReaders.h"
 #include "scene/AppFolder.h"
 #include "scene/FileNotation.h"
 #include "scene/PolyOps.h"
@@ -11,7 +13,6 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
-#include "platform/Prompts.h"
 #include "workspace/ViewHost.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
@@ -55,42 +56,16 @@ void LoadTextureLibrary(const std::string& path) {
         return;
     }
     NotationReader in(std::move(text));
-    int16_t count = 0;
-    in.ReadInt16(count);
-    for (int16_t i = 0; i < count; ++i) {
-        std::string name;
-        float r = 0, g = 0, b = 0;
-        in.ReadString(name);
-        in.ReadFloat(r);
-        in.ReadFloat(g);
-        in.ReadFloat(b);
+    for (const TextureLibraryEntry& e : ReadTextureLibrary(in)) {
         int16_t before = Preview().NumTexSurfs();
         // A name that would lead out of the Textures folder is a bitmap that cannot be loaded.
-        if (IsPlainFileName(name)) {
-            LoadTexture(JoinPath(TexturesFolder(), name), CreateColorRGB(r, g, b));
+        if (IsPlainFileName(e.name)) {
+            LoadTexture(JoinPath(TexturesFolder(), e.name), CreateColorRGB(e.r, e.g, e.b));
         } else if (before < MaxTexSurfs) {
             ThePrompts().Message(TextureLoadFailedMessage, MsgStyle::ErrorOk);
         }
         if (Preview().NumTexSurfs() == before) return;
     }
-}
-
-// Material library order of the values: name, then ambient, diffuse, emissive (alpha first in
-// each colour), power, specular.
-void ReadMaterial(NotationReader& in, Material& m) {
-    std::string name;
-    in.ReadString(name);
-    for (Color4* c : {&m.ambient, &m.diffuse, &m.emissive}) {
-        in.ReadFloat(c->a);
-        in.ReadFloat(c->r);
-        in.ReadFloat(c->g);
-        in.ReadFloat(c->b);
-    }
-    in.ReadFloat(m.power);
-    in.ReadFloat(m.specular.a);
-    in.ReadFloat(m.specular.r);
-    in.ReadFloat(m.specular.g);
-    in.ReadFloat(m.specular.b);
 }
 
 void LoadMaterialLibrary(const std::string& path) {
@@ -100,12 +75,8 @@ void LoadMaterialLibrary(const std::string& path) {
         return;
     }
     NotationReader in(std::move(text));
-    int16_t count = 0;
-    in.ReadInt16(count);
     PreviewState& p = Preview();
-    count = std::clamp<int16_t>(count, 0, MaxRenderMats);  // never past the table
-    for (int16_t i = 0; i < count; ++i) ReadMaterial(in, p.RenderMats[i]);
-    p.NumRenderMats = count;
+    p.NumRenderMats = ReadMaterialLibrary(in, p.RenderMats.data(), MaxRenderMats);
 }
 
 // Each light to the device as it is; one the device refuses is left out of the picture.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
+#include "scene/AppFolder.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 
@@ -17,8 +18,13 @@ void ResetToFreshScene() {
     Scene() = fresh;
 }
 
-// The scene file's text after reading `text` into a fresh scene (the library names kept as the
-// paths, as Open keeps them until it looks for them).
+// The library path Open makes of a name read, when that library exists: names that are not plain
+// are refused.
+std::string LibraryPathOf(const std::string& folder, const std::string& name) {
+    return IsPlainFileName(name) ? JoinPath(folder, name) : std::string();
+}
+
+// The scene file's text after reading `text` into a fresh scene.
 std::string ReadAndWrite(std::string text) {
     ResetToFreshScene();
     NotationReader in(std::move(text));
@@ -27,8 +33,8 @@ std::string ReadAndWrite(std::string text) {
     const SceneState& s = Scene();
     Require(s.NumPolys >= 0 && s.NumPolys <= MaxPolys, "polygon count outside the table");
     Require(load.polysLeftOut >= 0, "negative count left out");
-    Scene().TexFilePath = load.texName;
-    Scene().MatFilePath = load.matName;
+    Scene().TexFilePath = LibraryPathOf(TexturesFolder(), load.texName);
+    Scene().MatFilePath = LibraryPathOf(MaterialsFolder(), load.matName);
     return SceneFileText();
 }
 }  // namespace

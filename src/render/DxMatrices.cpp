@@ -19,6 +19,7 @@ Vec3 Normalized(const Vec3& v) {
 }
 
 uint32_t ToByte(float component) {
+    if (std::isnan(component)) return 0;  // read from a file as "nan"
     return static_cast<uint32_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
 }
 

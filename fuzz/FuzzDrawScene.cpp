@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "FuzzCheck.h"
+#include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/forms/RenderWiring.h"

@@ -25,7 +25,8 @@ for t in "${targets[@]}"; do
   crashes="$build/crashes/$t"
   mkdir -p "$corpus" "$crashes"
   echo "== $t: ${seconds} s"
-  if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 \
+  if ! LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" QT_QPA_PLATFORM=offscreen \
+      "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$root/fuzz/seeds/$t" \
       >"$build/$t.log" 2>&1; then
     failed+=("$t")

@@ -10,13 +10,16 @@ cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure)
 
 # The same tests with memory and undefined-behaviour checks: any finding ends its test with a
-# failure. The leak checker skips what system libraries keep for the life of the process.
+# failure. The leak checker skips what system libraries keep for the life of the process; the
+# OpenGL tests run without it, because the driver that Mesa loads and unloads again leaves blocks
+# that cannot be traced to any code.
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNORRIK_SANITIZE=ON -DNORRIK_BENCH=OFF
 cmake --build "$root/build/asan"
 (cd "$root/build/asan" &&
-  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --output-on-failure)
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" &&
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" &&
+  ctest --output-on-failure -E '^render_gl$' &&
+  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^render_gl$')
 
 "$root/scripts/fuzz.sh" 60

@@ -89,6 +89,10 @@ float SignedArea(const ScreenVertex* v, int count) {
     return sum;
 }
 
+bool OnScreenPlane(const ScreenVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.invW);
+}
+
 bool Culled(float area, uint32_t cullMode) {
     if (area == 0) return true;          // seen edge-on: nothing to draw
     if (cullMode == 2) return area > 0;  // clockwise culled
@@ -113,9 +117,19 @@ uint32_t MixPacked(uint32_t a, uint32_t b, uint32_t f) {
     return rb | ag;
 }
 
+// A texel position far outside the texture, brought back by whole texture sizes first (which
+// keeps where it falls, as the wrap does), so that it fits an int; one that is not a number, or
+// infinite, reads texel 0.
+float WrappedTexelPosition(float f, int size) {
+    constexpr float Far = 1 << 24;  // beyond this every float is whole
+    if (!std::isfinite(f)) return 0;
+    return std::fabs(f) < Far ? f : std::fmod(f, static_cast<float>(size));
+}
+
 // Texel centres sit at (i + 0.5) / size, so texel i is read unmixed at u = (i + 0.5) / size.
 uint32_t SampleLinear(const TextureView& t, float u, float v) {
-    float fx = u * t.width - 0.5f, fy = v * t.height - 0.5f;
+    float fx = WrappedTexelPosition(u * t.width - 0.5f, t.width);
+    float fy = WrappedTexelPosition(v * t.height - 0.5f, t.height);
     float x0f = std::floor(fx), y0f = std::floor(fy);
     int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
     auto fu = static_cast<uint32_t>((fx - x0f) * 256.0f);  // 8-bit weights of the right texel
@@ -126,8 +140,8 @@ uint32_t SampleLinear(const TextureView& t, float u, float v) {
 }
 
 uint32_t SampleNearest(const TextureView& t, float u, float v) {
-    return Texel(t, static_cast<int>(std::floor(u * t.width)),
-                 static_cast<int>(std::floor(v * t.height)));
+    return Texel(t, static_cast<int>(std::floor(WrappedTexelPosition(u * t.width, t.width))),
+                 static_cast<int>(std::floor(WrappedTexelPosition(v * t.height, t.height))));
 }
 
 bool KeyedOut(const TextureView& t, float u, float v) {
@@ -135,6 +149,7 @@ bool KeyedOut(const TextureView& t, float u, float v) {
 }
 
 uint32_t ToByte(float v) {
+    if (std::isnan(v)) return 0;  // a colour that overflowed on the way
     return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -408,7 +423,13 @@ void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw&
     }
     if (n < 3) return;
     ScreenVertex screen[MaxClipVertices];
-    for (int i = 0; i < n; ++i) screen[i] = ToScreen(in[i], vp);
+    for (int i = 0; i < n; ++i) {
+        // Clipping keeps 0 ≤ z ≤ w, but a corner made on the eye's plane can have w = 0, and huge
+        // coordinates overflow: such a triangle has no place on the screen and is left out.
+        if (!(in[i].w > 0)) return;
+        screen[i] = ToScreen(in[i], vp);
+        if (!OnScreenPlane(screen[i])) return;
+    }
     if (Culled(SignedArea(screen, n), draw.cullMode)) return;
     for (int i = 1; i + 1 < n; ++i)  // the clipped polygon is convex: a fan covers it
         out.push_back({{screen[0], screen[i], screen[i + 1]}, draw.state});
@@ -503,6 +524,13 @@ struct SoftwareDevice::TriangleSetup {
 
 namespace {
 
+// A whole pixel position held within one pixel outside a target of that size, so that a corner
+// far off (or an area of infinite size) still converts to an int.
+int PixelOf(float whole, int size) {
+    if (std::isnan(whole)) return -1;
+    return static_cast<int>(std::clamp(whole, -1.0f, static_cast<float>(size)));
+}
+
 // False when the triangle covers no pixel centre of a width × height target.
 bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int height,
                    SoftwareDevice::TriangleSetup& t) {
@@ -516,10 +544,10 @@ bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int hei
     // Pixel centres (x + 0.5, y + 0.5) inside the bounding box, clipped to the target.
     float minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
     float minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
-    t.x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5f)));
-    t.x1 = std::min(width - 1, static_cast<int>(std::floor(maxX - 0.5f)));
-    t.y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
-    t.y1 = std::min(height - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+    t.x0 = std::max(0, PixelOf(std::ceil(minX - 0.5f), width));
+    t.x1 = std::min(width - 1, PixelOf(std::floor(maxX - 0.5f), width));
+    t.y0 = std::max(0, PixelOf(std::ceil(minY - 0.5f), height));
+    t.y1 = std::min(height - 1, PixelOf(std::floor(maxY - 0.5f), height));
     if (t.x0 > t.x1 || t.y0 > t.y1) return false;
 
     t.corner0 = v[0];

@@ -48,6 +48,9 @@ ScreenPoint Project(const ViewProjection& proj, Vec3 p) {
     const float depth = r.z + proj.perspDist;
     out.x = proj.cx + r.x * proj.sx / depth;
     out.y = proj.cy - r.y * proj.sy / depth;
+    // A point so far off that its position overflows (or a camera turned about such a pivot)
+    // has no place on the screen.
+    out.visible = std::isfinite(out.x) && std::isfinite(out.y);
     return out;
 }
 

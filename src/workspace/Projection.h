@@ -16,7 +16,7 @@ struct ViewProjection {
 
 struct ScreenPoint {
     float x = 0, y = 0;
-    bool visible = false;  // in front of the eye's plane
+    bool visible = false;  // in front of the eye's plane, at a finite position
 };
 
 // The projection for a view of this size (twips), from the current camera and settings.

@@ -53,6 +53,7 @@ TEST(DxMatricesTest, ColoursPackRoundedAndReadBackAsEightBitSteps) {
     EXPECT_EQ(CreateColorRGB(0, 0, 0), 0xFF000000u);
     EXPECT_EQ(CreateColorRGB(0.5f, 0, 1), 0xFF8000FFu);
     EXPECT_EQ(CreateColorRGB(2, -1, 0), 0xFFFF0000u);  // out-of-range components are clamped
+    EXPECT_EQ(CreateColorRGB(std::nanf(""), INFINITY, -INFINITY), 0xFF00FF00u);  // NaN reads 0
     EXPECT_FLOAT_EQ(ColorGetRed(0xFF804020u), 128 / 255.0f);
     EXPECT_FLOAT_EQ(ColorGetGreen(0xFF804020u), 64 / 255.0f);
     EXPECT_FLOAT_EQ(ColorGetBlue(0xFF804020u), 32 / 255.0f);

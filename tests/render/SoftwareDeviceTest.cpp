@@ -1,5 +1,6 @@
 #include "render/SoftwareDevice.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -360,6 +361,75 @@ TEST(SoftwareDeviceTest, OneThreadAndTwoThreadsDrawTheSamePicture) {
     }
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_NE(frames[0].pixel(32, 32), White);
+}
+
+// Corners that cannot be put on the screen: not numbers, infinite, or on the eye's plane of a
+// projection whose near plane is 0 (w = 0 there, also for corners made by clipping). Such a
+// triangle is left out (what the clipping keeps of a cut one may be drawn); what else the frame
+// holds is drawn.
+TEST(SoftwareDeviceTest, TrianglesWithCornersOffEveryScreenAreLeftOut) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Matrix4 eyePlaneNear = ProjectionMatrix(0, 1000, 1.570795f);
+    struct Case {
+        const char* what;
+        std::vector<Vertex> triangle;
+        bool nearPlaneAtTheEye, leftOut;
+    } cases[] = {
+        {"NaN corner",
+         {V(nan, 0.5f, 0.5f), V(0.5f, 0.5f, 0.5f), V(-0.5f, -0.5f, 0.5f)},
+         false,
+         true},
+        {"infinite corner",
+         {V(-0.5f, inf, 0.5f), V(0.5f, 0.5f, 0.5f), V(0, -0.5f, 0.5f)},
+         false,
+         true},
+        {"infinite depth",
+         {V(-0.5f, 0.5f, -inf), V(0.5f, 0.5f, 0.5f), V(0, -0.5f, 0.5f)},
+         false,
+         true},
+        {"corner at the eye", {V(0, 0, 0), V(1, -1, 2), V(-1, -1, 2)}, true, true},
+        {"cut at the eye", {V(0, 0, -1), V(0, 0, 1), V(1, 0.5f, 1)}, true, false},
+        {"cut on the eye's plane", {V(-1, -1, -1), V(1, -1, 1), V(0, 1, 1)}, true, false},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        if (c.nearPlaneAtTheEye) h.device.SetTransform(TransformKind::Projection, eyePlaneNear);
+        QImage frame = h.Draw(c.triangle);
+        for (int y = 0; y < Size && c.leftOut; y += 2)
+            for (int x = 0; x < Size; x += 2) ASSERT_EQ(Pixel(frame, x, y), White) << c.what;
+        // The same frame goes on with what can be drawn.
+        h.device.BeginScene();
+        h.device.DrawTriangleList(c.triangle.data(), 3);
+        h.device.SetTransform(TransformKind::Projection, Matrix4{});
+        h.device.DrawTriangleList(FullQuad().data(), 6);
+        h.device.EndScene();
+        EXPECT_EQ(Pixel(h.device.Frame(), 32, 32), 0xFFFF0000u) << c.what;
+    }
+}
+
+// Texture coordinates far beyond any int, infinite or not a number read a texel that exists:
+// whole texture sizes away from texel 0 (the wrap), or texel 0 itself. A material colour that is
+// not a number draws black.
+TEST(SoftwareDeviceTest, FarOffTextureCoordinatesAndBrokenColoursStillDrawAPixel) {
+    DeviceTexture tex;
+    tex.image = TextureImage(2, 2, {0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu});
+    tex.colorKey = 0xFFFF00FFu;
+    tex.hasColorKey = true;
+    const float coordinates[] = {1e30f, -1e30f, 3e38f, INFINITY, -INFINITY, std::nanf("")};
+    for (bool linear : {false, true}) {
+        for (float t : coordinates) {
+            Harness h;
+            h.device.SetMaterial(Emissive(1, 1, 1));
+            h.device.SetTextureFilterLinear(linear);
+            h.device.SetTexture(&tex);
+            std::vector<Vertex> quad = FullQuad();
+            for (Vertex& v : quad) v.tu = v.tv = t;
+            EXPECT_EQ(Pixel(h.Draw(quad), 32, 32), 0xFF00FF00u) << t << " linear " << linear;
+        }
+    }
+    Harness h;
+    h.device.SetMaterial(Emissive(std::nanf(""), 1, 0));
+    EXPECT_EQ(Pixel(h.Draw(FullQuad()), 32, 32), 0xFF00FF00u);
 }
 
 TEST(SoftwareDeviceTest, TargetSizes) {

@@ -24,11 +24,15 @@ TEST_F(ProjectionTest, ScreenPositionsAndClipPlane) {
         bool visible;
         float x, y;
     } cases[] = {
-        {{0, 0, 0}, true, 6000, 3000},     {{1, 0, 0}, true, 7500, 3000},
+        {{0, 0, 0}, true, 6000, 3000},
+        {{1, 0, 0}, true, 7500, 3000},
         {{0, 1, 0}, true, 6000, 1500},  // y grows upwards on the screen
         {{1, 1, 5}, true, 6750, 2250},  // twice as far, half the size
-        {{0, 0, -4.5f}, true, 6000, 3000}, {{0, 0, -5}, false, 0, 0},  // in the eye's plane
-        {{1, 1, -6}, false, 0, 0},                                     // behind the eye
+        {{0, 0, -4.5f}, true, 6000, 3000},
+        {{0, 0, -5}, false, 0, 0},     // in the eye's plane
+        {{1, 1, -6}, false, 0, 0},     // behind the eye
+        {{3e38f, 0, 0}, false, 0, 0},  // so far off that its position overflows
+        {{0, std::nanf(""), 0}, false, 0, 0},
     };
     const ViewProjection proj = MakeProjection(12000, 6000);
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "workspace/Views.h"
 
+#include <cmath>
+
 #include "ViewTestFixture.h"
 
 namespace {
@@ -74,6 +76,40 @@ TEST_F(ViewsTest, CornersBehindTheEyeKeepTheirOldEntryAndTheirEdgesAreLeftOut) {
     DrawEditModel();
     EXPECT_EQ(2u, host.canvas.Of(Kind::Line, Colors::Blue).size());
     EXPECT_FALSE(host.canvas.HasLine(6000, 3000, 7500, 1500, Colors::Blue));
+}
+
+// A corner far off (or seen after a camera turn about a far-off pivot) has no screen position:
+// its edges and marks are left out, and everything handed to the canvas is a finite position.
+TEST_F(ViewsTest, CornersWithoutAFiniteScreenPositionAreLeftOut) {
+    auto expectOnlyFinitePositions = [&](const char* what) {
+        for (const DrawnShape& d : Drawn())
+            for (float v : {d.x1, d.y1, d.x2, d.y2}) ASSERT_TRUE(std::isfinite(v)) << what;
+        for (int16_t i = 0; i < s.NumPolys; ++i)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_TRUE(std::isfinite(s.ScreenCorners[i].x[c]) &&
+                            std::isfinite(s.ScreenCorners[i].y[c]))
+                    << what;
+    };
+    AddSquare(0, 0, 0, false);
+    AddPoly({1e38f, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, false, 1);
+    s.CamPos = MakeVec(0, 0, 0);
+    s.CamRot = MakeVec(0, 0, 0);
+    s.Pivot = MakeVec(0, 0, 0);
+    s.PivotValid = true;
+    DrawEditModel();
+    expectOnlyFinitePositions("corner at 1e38");
+    EXPECT_TRUE(host.canvas.HasLine(6000, 3000, 6000, 1500, Colors::Red));  // the square
+    EXPECT_TRUE(host.canvas.HasLine(6000, 1500, 7500, 1500, Colors::Red));  // B–C of both
+    EXPECT_FALSE(host.canvas.HasLine(6000, 3000, 6000, 1500, Colors::Blue));
+
+    // The pivot is where the view turns about, so a far-off scene turns every corner off.
+    s.Polys[1].Tri[0][0].x = 2e9f;
+    s.Pivot = MakeVec(3e38f, 3e38f, 0);
+    s.CamRot = MakeVec(0.5f, 0.3f, 0.1f);
+    DrawPolygonModel();
+    expectOnlyFinitePositions("camera turned about a far-off pivot");
+    DrawEditModel();
+    expectOnlyFinitePositions("camera turned about a far-off pivot, edit model");
 }
 
 TEST_F(ViewsTest, EditModelMarksTheVisibleSideOfSelectedPolygonsOnly) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,7 +14,12 @@
 #include "workspace/forms/FormUnits.h"
 
 namespace {
-// Whole pixels; far-off positions are held within a range the painter handles.
+// A shape with a position that is not a number or infinite cannot be drawn: it is left out.
+bool AllFinite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// Whole pixels of a finite position; far-off ones are held within a range the painter handles.
 int WholePixels(float pixels) {
     constexpr float Limit = 1 << 24;
     return static_cast<int>(std::nearbyint(std::clamp(pixels, -Limit, Limit)));
@@ -125,6 +131,7 @@ void QtCanvas::Clear() {
 }
 
 void QtCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
+    if (!AllFinite({x1, y1, x2, y2})) return;
     QPointF a(PixelsXF(x1), PixelsYF(y1)), b(PixelsXF(x2), PixelsYF(y2));
     // Room for the widest pen around the image; beyond it lines are cut, not converted whole.
     const double left = -16, top = -16;
@@ -141,6 +148,7 @@ void QtCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
 }
 
 void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color) {
+    if (!AllFinite({x1, y1, x2, y2})) return;
     const int left = std::min(PixelsX(x1), PixelsX(x2));
     const int top = std::min(PixelsY(y1), PixelsY(y2));
     const int width = std::abs(PixelsX(x2) - PixelsX(x1));
@@ -150,6 +158,7 @@ void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color
 }
 
 void QtCanvas::Circle(float x, float y, float radius, int32_t color) {
+    if (!AllFinite({x, y, radius})) return;
     const int r = PixelsX(radius);
     PainterFor(color).drawEllipse(QPoint(PixelsX(x), PixelsY(y)), r, r);
     DrawnSomething();

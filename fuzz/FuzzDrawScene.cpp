@@ -1,0 +1,121 @@
+// A fuzzed scene pair with its libraries, opened through File › Open of the main window and drawn
+// in the polygon model, in the edit model (every polygon selected, so the visible-side marks are
+// drawn too) and through Render with the software device. The input holds the scene file, the
+// light file, the texture library and the material library, separated by NUL bytes; the scene
+// names its libraries, and the seeds name "Fuzz.tex" and "Fuzz.mat", which are written there.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+
+#include "FuzzCheck.h"
+#include "platform/Prompts.h"
+#include "render/DeviceSetup.h"
+#include "render/Preview.h"
+#include "render/forms/RenderWiring.h"
+#include "scene/AppFolder.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneState.h"
+#include "scene/VectorMath.h"
+#include "support/TempFolder.h"
+#include "workspace/StartUp.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ViewBox.h"
+
+namespace {
+// Answers every box: the open dialog with the scene written for this input, the rest with OK/No.
+class AnsweringPrompts : public Prompts {
+public:
+    std::string scenePath;
+    MsgAnswer Message(const std::string&, MsgStyle style, const std::string&) override {
+        return style == MsgStyle::YesNoCancel || style == MsgStyle::YesNo ? MsgAnswer::No
+                                                                          : MsgAnswer::Ok;
+    }
+    std::string Input(const std::string&, const std::string&) override { return {}; }
+    std::string FileDialog(const FileDialogRequest&) override { return scenePath; }
+    void SetBusy(bool) override {}
+};
+
+struct Program {
+    TempFolder folder;
+    AnsweringPrompts prompts;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<MainForm> form;
+};
+Program* program = nullptr;
+
+// Two small bitmaps the seeds' texture libraries name: a plain one and one with a key colour.
+void WriteBitmaps() {
+    QImage plain(4, 4, QImage::Format_RGB32);
+    plain.fill(0xFF336699u);
+    plain.save(QString::fromStdString(JoinPath(TexturesFolder(), "Plain.bmp")), "BMP");
+    QImage keyed(8, 2, QImage::Format_RGB32);
+    keyed.fill(0xFF00FF00u);
+    keyed.setPixel(0, 0, 0xFFFF0000u);
+    keyed.save(QString::fromStdString(JoinPath(TexturesFolder(), "Keyed.bmp")), "BMP");
+}
+
+std::vector<std::string> SplitAtNul(const std::string& text, size_t parts) {
+    std::vector<std::string> out(parts);
+    size_t part = 0;
+    for (char c : text) {
+        if (c == '\0' && part + 1 < parts)
+            ++part;
+        else
+            out[part] += c;
+    }
+    return out;
+}
+
+void Trigger(const char* item) { program->form->MenuItem(item)->trigger(); }
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    program = new Program;
+    program->app = std::make_unique<QApplication>(*argc, *argv);
+    InstallPrompts(&program->prompts);
+    SetAppFolder(program->folder.Path());
+    EnsureAppFolders();
+    WriteBitmaps();
+    InstallDriverFactory([] { return MakePlatformDriver(nullptr); });  // the software kind
+    Require(InitDirectX() && CreateSurfaces(true) && InitDevice(true), "no software device");
+    ResetScene();
+    ResetWorkspace();
+    StartUpDefaults(15, 15);
+    program->form = std::make_unique<MainForm>();
+    ConnectRenderToMainForm(*program->form);
+    StartUpEditControls();
+    program->form->resize(480, 400);
+    program->form->show();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<std::string> parts = SplitAtNul(AsText(data, size), 4);
+    const std::string scenePath = JoinPath(ObjectsFolder(), "Fuzz.obj");
+    TempFolder::Write(scenePath, parts[0]);
+    TempFolder::Write(JoinPath(ObjectsFolder(), "Fuzz.lig"), parts[1]);
+    TempFolder::Write(JoinPath(TexturesFolder(), "Fuzz.tex"), parts[2]);
+    TempFolder::Write(JoinPath(MaterialsFolder(), "Fuzz.mat"), parts[3]);
+    program->prompts.scenePath = scenePath;
+
+    ResetScene();
+    ResetPreview();
+    ResetRotateCache();
+    StartUpDefaults(15, 15);
+    Scene().Saved = true;
+
+    Trigger("FileOpen");  // draws the polygon model
+    for (int16_t i = 0; i < Scene().NumPolys; ++i) SelectPoly(i);
+    Trigger("ViewEdit");
+    program->form->Anzeige()->Image();  // ends the painter: everything drawn reached the image
+    Trigger("ViewPreview");
+    Trigger("ViewDG");
+    program->form->Anzeige()->Image();
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
 #include "workspace/StartUp.h"
+#include "workspace/forms/AutosaveWiring.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     ConnectToolsToMainForm(form);
     ConnectLightsToMainForm(form);
     ConnectAssignToMainForm(form);
+    ConnectAutosaveToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

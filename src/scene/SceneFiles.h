@@ -31,6 +31,10 @@ void ReadLight(NotationReader& in, int16_t index);
 // The whole text of the scene file and of the light file for the current tables.
 std::string SceneFileText();
 std::string LightFileText();
+// The same texts for tables copied out of the scene (the autosave writes them on another thread).
+std::string SceneFileText(const Poly* polys, int16_t count, const std::string& texFilePath,
+                          const std::string& matFilePath);
+std::string LightFileText(const Light* lights, int16_t count);
 
 // Writes ScenePath and its light file. Both are written to temporary files first and renamed
 // into place only when both are complete, so a failure leaves the old files as they were.

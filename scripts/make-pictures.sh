@@ -9,7 +9,7 @@ docs="$root/docs"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
-  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures
+  ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures RecoveryPicture
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -33,3 +33,5 @@ shot "$build/bench/ToolPictures" "$docs"
 shot "$build/bench/LightPictures" "$docs"
 # docs/assign-texture.png
 shot "$build/bench/AssignPictures" "$docs"
+# docs/recovery-question.png
+shot "$build/bench/RecoveryPicture" "$docs"

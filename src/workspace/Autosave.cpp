@@ -279,10 +279,8 @@ bool WriteRecoveryPoint(const std::string& folder, int seq, const SceneSnapshot&
         RemovePoint(base);
         return false;
     }
-    for (int old = seq - RecoveryPointsKept; old > 0; --old) {
-        if (!fs::exists(PointDescriptionPath(PointBase(folder, old)), ignored)) break;
-        RemovePoint(PointBase(folder, old));
-    }
+    // Each point written pushes out the one that many places before it.
+    if (seq > RecoveryPointsKept) RemovePoint(PointBase(folder, seq - RecoveryPointsKept));
     return true;
 }
 
@@ -332,8 +330,8 @@ bool FolderIsHeld(const std::string& folder) {
 
 Autosaver::Autosaver()
     : lastSeen_(std::make_shared<SceneSnapshot>()),
-      folder_(RecoveryFolder() + "/" + std::to_string(::getpid()) + "-" + std::to_string(NowMs())) {
-}
+      folder_(RecoveryFolder() + "/" + std::to_string(::getpid()) + "-" + std::to_string(NowMs())),
+      ownLock_(std::make_unique<FolderLock>()) {}
 
 Autosaver::~Autosaver() { worker_.WaitIdle(); }
 
@@ -353,8 +351,7 @@ void Autosaver::Look(int64_t nowMs) {
         case AutosaveSchedule::Action::WritePoint: {
             std::shared_ptr<const SceneSnapshot> snapshot = lastSeen_;
             const int seq = ++seq_;
-            if (locks_.empty()) locks_.push_back(std::make_unique<FolderLock>());
-            FolderLock* lock = locks_.front().get();
+            FolderLock* lock = ownLock_.get();
             const std::string folder = folder_;
             worker_.Post([snapshot, seq, lock, folder] {
                 if (seq == 1 || !fs::exists(LockPath(folder))) lock->Take(folder);
@@ -373,7 +370,7 @@ void Autosaver::Look(int64_t nowMs) {
 void Autosaver::Adopt(const std::string& folder) {
     auto lock = std::make_unique<FolderLock>();
     lock->Take(folder);
-    locks_.push_back(std::move(lock));
+    adoptedLocks_.push_back(std::move(lock));
     adopted_.push_back(folder);
     schedule_.PointsExist();
 }
@@ -382,11 +379,15 @@ void Autosaver::RemovePoints() {
     std::vector<std::string> folders = adopted_;
     folders.push_back(folder_);
     adopted_.clear();
-    if (locks_.size() > 1) locks_.resize(1);  // the adopted folders' locks
-    FolderLock* own = locks_.empty() ? nullptr : locks_.front().get();
-    worker_.Post([folders, own] {
+    FolderLock* own = ownLock_.get();
+    // The adopted folders stay locked until they are gone.
+    std::shared_ptr<std::vector<std::unique_ptr<FolderLock>>> adoptedLocks =
+        std::make_shared<std::vector<std::unique_ptr<FolderLock>>>(std::move(adoptedLocks_));
+    adoptedLocks_.clear();
+    worker_.Post([folders, own, adoptedLocks] {
         for (const std::string& folder : folders) RemoveRecoveryFolder(folder);
-        if (own) own->Release();
+        own->Release();
+        adoptedLocks->clear();
     });
 }
 

@@ -153,7 +153,8 @@ private:
     bool lastSeenValid_ = false;
     std::string folder_;
     std::vector<std::string> adopted_;
-    std::vector<std::unique_ptr<FolderLock>> locks_;
+    std::vector<std::unique_ptr<FolderLock>> adoptedLocks_;
+    std::unique_ptr<FolderLock> ownLock_;  // taken and released on the writer's thread
     int seq_ = 0;
     SerialWorker worker_;
 };

@@ -266,6 +266,8 @@ TEST_F(AutosaveTest, FinishRemovesThePointsOfTheRunAndThoseAdopted) {
     saver.Look(3000);
     saver.WaitIdle();
     ASSERT_TRUE(fs::exists(saver.Folder()));
+    EXPECT_TRUE(FolderIsHeld(saver.Folder()));
+    EXPECT_TRUE(FolderIsHeld(older));
     saver.Finish();
     EXPECT_FALSE(fs::exists(saver.Folder()));
     EXPECT_FALSE(fs::exists(older));

@@ -294,7 +294,8 @@ void RemoveRecoveryFolder(const std::string& folder) {
     for (const std::string& base : bases) RemovePoint(base);
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string ext = entry.path().extension().string();
-        if (ext == ".obj" || ext == ".lig" || entry.path().filename() == "lock")
+        if (ext == ".obj" || ext == ".lig" || ext == ".damaged" ||
+            entry.path().filename() == "lock")
             fs::remove(entry.path(), error);
     }
     fs::remove(folder, error);  // only when nothing else is left in it

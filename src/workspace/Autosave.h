@@ -106,7 +106,7 @@ inline std::string PointLightPath(const std::string& base) { return base + ".lig
 // then not there, and the older points are kept.
 bool WriteRecoveryPoint(const std::string& folder, int seq, const SceneSnapshot& snapshot,
                         int64_t nowMs);
-// Removes the points in a run's folder and the folder itself.
+// Removes the points in a run's folder (those set aside as damaged too) and the folder itself.
 void RemoveRecoveryFolder(const std::string& folder);
 
 // A run's hold on its folder: a lock that the system releases when the run ends in any way.

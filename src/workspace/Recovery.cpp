@@ -49,6 +49,13 @@ int64_t ModifiedMs(const std::string& path) {
     return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
+bool HoldsDamaged(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".damaged") return true;
+    return false;
+}
+
 void SetAside(const std::string& base) {
     std::error_code ignored;
     fs::rename(PointDescriptionPath(base), base + ".damaged", ignored);
@@ -83,8 +90,10 @@ RecoveryScan ScanRecoveryFolder() {
         RecoverableScene scene;
         const size_t damagedBefore = scan.damaged.size();
         if (!NewestReadable(folder, scene, scan.damaged)) {
-            // Nothing left to offer: leftovers of a run that ended before its first point.
-            if (scan.damaged.size() == damagedBefore) RemoveRecoveryFolder(folder);
+            // Nothing left to offer: leftovers of a run that ended before its first point are
+            // removed, damaged points stay for a look.
+            if (scan.damaged.size() == damagedBefore && !HoldsDamaged(folder))
+                RemoveRecoveryFolder(folder);
             continue;
         }
         const int64_t fileMs = ModifiedMs(scene.info.scenePath);

@@ -108,8 +108,13 @@ TEST_F(RecoveryTest, ADamagedPointIsSetAsideAndTheOlderOneOffered) {
                                               PointDescriptionPath(base2)};
     EXPECT_EQ(damaged, scan.damaged);
     EXPECT_TRUE(fs::exists(base3 + ".damaged"));
-    // Reported once: the next look finds nothing damaged.
+    // Reported once: the next look finds nothing damaged. With the good point gone too, the
+    // damaged ones stay for a look until the kept changes are deleted.
+    fs::remove(PointDescriptionPath(PointBase(Run("run"), 1)));
     EXPECT_TRUE(ScanRecoveryFolder().damaged.empty());
+    EXPECT_TRUE(fs::exists(base3 + ".damaged"));
+    RemoveRecoveryFolder(Run("run"));
+    EXPECT_FALSE(fs::exists(Run("run")));
 }
 
 TEST_F(RecoveryTest, YesOpensTheNewestAsAnUnsavedSceneUnderItsOwnPath) {

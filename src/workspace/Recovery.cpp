@@ -119,8 +119,11 @@ std::string RecoveryQuestion(const RecoveryScan& scan) {
     std::string text = "NorrikCAD did not end properly last time. Unsaved changes " + which +
                        " were kept at " + RecoveryTimeText(newest.savedAtMs) + ".";
     if (scan.scenes.size() > 1) {
-        text += " Changes of " + std::to_string(scan.scenes.size() - 1) +
-                " further scene(s) were kept too; they stay for the next start.";
+        const size_t more = scan.scenes.size() - 1;
+        text += more == 1 ? std::string(" Changes of 1 further scene were kept too; they stay")
+                          : " Changes of " + std::to_string(more) +
+                                " further scenes were kept too; they stay";
+        text += " for the next start.";
     }
     return text +
            "\n\nDo you wish to open them now? Yes opens them as an unsaved scene, No deletes all "

@@ -132,7 +132,7 @@ TEST_F(RecoveryTest, YesOpensTheNewestAsAnUnsavedSceneUnderItsOwnPath) {
     prompts.ExpectMessage(
         "NorrikCAD did not end properly last time. Unsaved changes of the scene " + user +
             " were kept at " + RecoveryTimeText(later) +
-            ". Changes of 1 further scene(s) were kept too; they stay for the next start.\n\n"
+            ". Changes of 1 further scene were kept too; they stay for the next start.\n\n"
             "Do you wish to open them now? Yes opens them as an unsaved scene, No deletes all "
             "kept changes, Cancel keeps them for the next start.",
         MsgStyle::YesNoCancel, MsgAnswer::Yes);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/Prompts.h"
 #include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
@@ -329,6 +330,11 @@ bool FolderIsHeld(const std::string& folder) {
     return held;
 }
 
+std::string AutosaveFailedMessage(const std::string& folder) {
+    return "The unsaved changes couldn't be kept for recovery in " + folder +
+           ". Save the scene to keep them.";
+}
+
 Autosaver::Autosaver()
     : lastSeen_(std::make_shared<SceneSnapshot>()),
       folder_(RecoveryFolder() + "/" + std::to_string(::getpid()) + "-" + std::to_string(NowMs())),
@@ -354,9 +360,10 @@ void Autosaver::Look(int64_t nowMs) {
             const int seq = ++seq_;
             FolderLock* lock = ownLock_.get();
             const std::string folder = folder_;
-            worker_.Post([snapshot, seq, lock, folder] {
+            std::atomic<bool>* failed = &writeFailed_;
+            worker_.Post([snapshot, seq, lock, folder, failed] {
                 if (seq == 1 || !fs::exists(LockPath(folder))) lock->Take(folder);
-                WriteRecoveryPoint(folder, seq, *snapshot, NowMs());
+                if (!WriteRecoveryPoint(folder, seq, *snapshot, NowMs())) failed->store(true);
             });
             break;
         }
@@ -365,6 +372,11 @@ void Autosaver::Look(int64_t nowMs) {
             break;
         case AutosaveSchedule::Action::Nothing:
             break;
+    }
+    // Last, when the look's own work is done: the box runs the event loop, and with it more looks.
+    if (writeFailed_.exchange(false) && !failureReported_) {
+        failureReported_ = true;
+        ThePrompts().Message(AutosaveFailedMessage(folder_), MsgStyle::ErrorOk);
     }
 }
 

@@ -7,6 +7,7 @@
 // last, so a point without its description is no point. Each file goes through a temporary file
 // and a rename. Each run of the program keeps its points in a folder of its own, locked while the
 // run lasts, so a start-up never offers the points of a program still running.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -126,8 +127,12 @@ private:
 // True when a running program holds the folder.
 bool FolderIsHeld(const std::string& folder);
 
+// The message shown, once a run, when a recovery point could not be written.
+std::string AutosaveFailedMessage(const std::string& folder);
+
 // The autosave of one run: looks at the scene from the interface thread (Look), copies the tables
-// only when they changed, and writes the points on its worker thread.
+// only when they changed, and writes the points on its worker thread. A point that could not be
+// written is reported by the next look, once a run.
 class Autosaver {
 public:
     Autosaver();
@@ -156,5 +161,7 @@ private:
     std::vector<std::unique_ptr<FolderLock>> adoptedLocks_;
     std::unique_ptr<FolderLock> ownLock_;  // taken and released on the writer's thread
     int seq_ = 0;
+    std::atomic<bool> writeFailed_{false};
+    bool failureReported_ = false;
     SerialWorker worker_;
 };

@@ -8,6 +8,7 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +252,22 @@ TEST_F(AutosaveTest, TheAutosaverWritesUnsavedChangesAndASaveRemovesThem) {
     saver.WaitIdle();
     EXPECT_EQ(std::vector<std::string>{"000003"}, Points(saver.Folder()));
     EXPECT_TRUE(FolderIsHeld(saver.Folder()));
+}
+
+TEST_F(AutosaveTest, APointThatCannotBeWrittenIsReportedOnceARun) {
+    TempFolder::Write(folder / "recovery", "not a folder");
+    Autosaver saver;
+    ScriptedPrompts prompts;
+    for (int64_t start : {0, 10000}) {
+        AddSquare(static_cast<float>(start));
+        saver.Look(start);
+        saver.Look(start + 3000);
+        saver.WaitIdle();
+        if (start == 0)
+            prompts.ExpectMessage(AutosaveFailedMessage(saver.Folder()), MsgStyle::ErrorOk);
+        saver.Look(start + 3500);
+    }
+    EXPECT_EQ(1u, prompts.Shown().size());
 }
 
 TEST_F(AutosaveTest, FinishRemovesThePointsOfTheRunAndThoseAdopted) {

@@ -293,12 +293,9 @@ void RemoveRecoveryFolder(const std::string& folder) {
             bases.push_back((entry.path().parent_path() / entry.path().stem()).string());
     }
     for (const std::string& base : bases) RemovePoint(base);
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".obj" || ext == ".lig" || ext == ".damaged" ||
-            entry.path().filename() == "lock")
-            fs::remove(entry.path(), error);
-    }
+    // The rest: the lock, points set aside, and temporary files of a write that was cut off.
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file(error)) fs::remove(entry.path(), error);
     fs::remove(folder, error);  // only when nothing else is left in it
 }
 

@@ -75,6 +75,7 @@ TEST_F(RecoveryTest, OffersTheNewestPointsOfScenesNotSavedSince) {
     KeepPoint("newer", 1, 5, saved, now + 60000);
     fs::create_directories(Run("no-point"));
     TempFolder::Write(Run("no-point") + "/000001.obj", "half");
+    TempFolder::Write(Run("no-point") + "/.000001.lig.saving", "cut off");
     KeepPoint("running", 1, 6, "", now);
     FolderLock running;
     ASSERT_TRUE(running.Take(Run("running")));

@@ -19,6 +19,7 @@
 #include "scene/AppFolder.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
+#include "workspace/forms/AutosaveWiring.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     ConnectAssignToMainForm(form);
     ConnectExportToMainForm(form);
     ConnectLibrariesToMainForm(form);
+    ConnectAutosaveToMainForm(form);
     StartUpEditControls();
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))

@@ -77,8 +77,9 @@ bool IsPlainFileName(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-void WritePoly(NotationWriter& out, int16_t index) {
-    for (const auto& tri : Scene().Polys[index].Tri) {
+namespace {
+void WritePolyVertices(NotationWriter& out, const Poly& poly) {
+    for (const auto& tri : poly.Tri) {
         for (const Vertex& v : tri) {
             out.WriteFloat(v.x);
             out.WriteFloat(v.y);
@@ -88,6 +89,25 @@ void WritePoly(NotationWriter& out, int16_t index) {
         }
     }
 }
+
+void WriteLightValues(NotationWriter& out, const Light& l) {
+    WriteColor(out, l.ambient);
+    out.WriteFloat(l.attenuation0);
+    out.WriteFloat(l.attenuation1);
+    out.WriteFloat(l.attenuation2);
+    WriteColor(out, l.diffuse);
+    WriteVec(out, l.direction);
+    out.WriteInt32(l.dltType);
+    out.WriteFloat(l.falloff);
+    out.WriteFloat(l.phi);
+    WriteVec(out, l.position);
+    out.WriteFloat(l.range);
+    WriteColor(out, l.specular);
+    out.WriteFloat(l.theta);
+}
+}  // namespace
+
+void WritePoly(NotationWriter& out, int16_t index) { WritePolyVertices(out, Scene().Polys[index]); }
 
 void ReadPoly(NotationReader& in, Poly& poly) {
     for (auto& tri : poly.Tri) {
@@ -104,20 +124,7 @@ void ReadPoly(NotationReader& in, Poly& poly) {
 void ReadPoly(NotationReader& in, int16_t index) { ReadPoly(in, Scene().Polys[index]); }
 
 void WriteLight(NotationWriter& out, int16_t index) {
-    const Light& l = Scene().Lights[index];
-    WriteColor(out, l.ambient);
-    out.WriteFloat(l.attenuation0);
-    out.WriteFloat(l.attenuation1);
-    out.WriteFloat(l.attenuation2);
-    WriteColor(out, l.diffuse);
-    WriteVec(out, l.direction);
-    out.WriteInt32(l.dltType);
-    out.WriteFloat(l.falloff);
-    out.WriteFloat(l.phi);
-    WriteVec(out, l.position);
-    out.WriteFloat(l.range);
-    WriteColor(out, l.specular);
-    out.WriteFloat(l.theta);
+    WriteLightValues(out, Scene().Lights[index]);
 }
 
 void ReadLight(NotationReader& in, int16_t index) {
@@ -138,34 +145,51 @@ void ReadLight(NotationReader& in, int16_t index) {
     Scene().LightOn[index] = true;
 }
 
+namespace {
+std::string SceneFileTextNamed(const Poly* polys, int16_t count, const std::string& texName,
+                               const std::string& matName) {
+    NotationWriter out;
+    out.Reserve(64 + BytesPerPoly * static_cast<size_t>(count));
+    out.WriteInt16(count);
+    out.WriteString(texName);
+    out.WriteString(matName);
+    for (int16_t i = 0; i < count; ++i) {
+        const Poly& p = polys[i];
+        out.WriteInt32(p.Visibility);
+        out.WriteInt16(p.TexNr);
+        out.WriteInt16(p.MatNr);
+        WritePolyVertices(out, p);
+    }
+    return out.TakeText();
+}
+}  // namespace
+
+std::string SceneFileText(const Poly* polys, int16_t count, const std::string& texFilePath,
+                          const std::string& matFilePath) {
+    return SceneFileTextNamed(polys, count, FileTitle(texFilePath), FileTitle(matFilePath));
+}
+
+std::string LightFileText(const Light* lights, int16_t count) {
+    NotationWriter out;
+    out.Reserve(8 + BytesPerLight * static_cast<size_t>(count));
+    out.WriteInt16(count);
+    for (int16_t i = 0; i < count; ++i) WriteLightValues(out, lights[i]);
+    return out.TakeText();
+}
+
 std::string SceneFileText() {
-    return SceneFileText(FileTitle(Scene().TexFilePath), FileTitle(Scene().MatFilePath));
+    const SceneState& s = Scene();
+    return SceneFileText(s.Polys.data(), s.NumPolys, s.TexFilePath, s.MatFilePath);
 }
 
 std::string SceneFileText(const std::string& texName, const std::string& matName) {
     const SceneState& s = Scene();
-    NotationWriter out;
-    out.Reserve(64 + BytesPerPoly * static_cast<size_t>(s.NumPolys));
-    out.WriteInt16(s.NumPolys);
-    out.WriteString(texName);
-    out.WriteString(matName);
-    for (int16_t i = 0; i < s.NumPolys; ++i) {
-        const Poly& p = s.Polys[i];
-        out.WriteInt32(p.Visibility);
-        out.WriteInt16(p.TexNr);
-        out.WriteInt16(p.MatNr);
-        WritePoly(out, i);
-    }
-    return out.TakeText();
+    return SceneFileTextNamed(s.Polys.data(), s.NumPolys, texName, matName);
 }
 
 std::string LightFileText() {
     const SceneState& s = Scene();
-    NotationWriter out;
-    out.Reserve(8 + BytesPerLight * static_cast<size_t>(s.NumLights));
-    out.WriteInt16(s.NumLights);
-    for (int16_t i = 0; i < s.NumLights; ++i) WriteLight(out, i);
-    return out.TakeText();
+    return LightFileText(s.Lights.data(), s.NumLights);
 }
 
 bool SaveScene() {

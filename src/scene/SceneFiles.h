@@ -33,6 +33,10 @@ std::string SceneFileText();
 // The scene file's text with other library names in its header (the game map names its own).
 std::string SceneFileText(const std::string& texName, const std::string& matName);
 std::string LightFileText();
+// The same texts for tables copied out of the scene (the autosave writes them on another thread).
+std::string SceneFileText(const Poly* polys, int16_t count, const std::string& texFilePath,
+                          const std::string& matFilePath);
+std::string LightFileText(const Light* lights, int16_t count);
 
 // Writes ScenePath and its light file. Both are written to temporary files first and renamed
 // into place only when both are complete, so a failure leaves the old files as they were.

@@ -18,6 +18,7 @@
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
+#include "workspace/forms/UndoWiring.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     ConnectLightsToMainForm(form);
     ConnectAssignToMainForm(form);
     StartUpEditControls();
+    ConnectUndoToMainForm(form);
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
         probe = std::make_unique<FirstPaintProbe>(form, std::atoll(launched));

@@ -6,6 +6,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -119,6 +120,7 @@ void FileNew() {
     s.SelKind = 0;
     s.ScenePath.clear();
     s.Saved = true;
+    ResetUndoHistory();
     UpdateMenus();
     RedrawView();
 }
@@ -151,6 +153,7 @@ void FileOpen() {
 
     s.ScenePath = path;
     s.Saved = true;
+    ResetUndoHistory();
     UpdateMenus();
     RedrawView();
 }
@@ -168,6 +171,7 @@ void MarkWritten() {
     SceneState& s = Scene();
     s.Saved = true;
     if (LightFilePath(s.ScenePath) == s.UnreadLightFile) s.UnreadLightFile.clear();
+    SceneSavedHere();
 }
 
 SaveOutcome SaveToCurrentPath() {

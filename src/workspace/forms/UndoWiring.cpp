@@ -58,7 +58,25 @@ public:
         lastName_.clear();
     }
 
-    void Named(const QString& caption) { lastName_ = StepNameOf(caption); }
+    void Named(const QString& caption) {
+        lastName_ = StepNameOf(caption);
+        Due();
+    }
+
+    // Not every dialog ends its commands with a redraw (the light dialog stores its boxes
+    // without one), so every key and click is a point to look for changes too.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
+                Due();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
     void TrackButtons() {
         for (QAbstractButton* button : form_.findChildren<QAbstractButton*>())
@@ -67,6 +85,7 @@ public:
                     lastName_ = MainWindowButtonName(button->objectName());
                 else
                     lastName_ = StepNameOf(button->window()->windowTitle());
+                Due();
             });
     }
 
@@ -148,6 +167,7 @@ void ConnectUndoToMainForm(MainForm& form) {
     QObject::connect(form.MenuItem("EditUndo"), &QAction::triggered, undo, &UndoRecorder::Undo);
     QObject::connect(form.MenuItem("EditRedo"), &QAction::triggered, undo, &UndoRecorder::Redo);
     undo->TrackButtons();
+    qApp->installEventFilter(undo);
     QObject::connect(qApp, &QApplication::focusChanged, undo,
                      [undo](QWidget* old, QWidget*) { undo->FocusMoved(old); });
     ResetUndoHistory();

@@ -2,6 +2,7 @@
 // dialogs and buttons.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 
+#include "appearance/forms/LightWiring.h"
 #include "modelling/CopyPaste.h"
 #include "modelling/forms/AddPolyForm.h"
 #include "modelling/forms/EditPosForm.h"
@@ -37,6 +39,7 @@ protected:
         ResetObjectBuild();
         ConnectObjectsToMainForm(*form);
         ConnectToolsToMainForm(*form);
+        ConnectLightsToMainForm(*form);
         ConnectUndoToMainForm(*form);
         form->resize(1000, 700);
         form->show();
@@ -141,5 +144,43 @@ TEST_F(UndoFlowTest, UndoWaitsWhileCornersAreCollectedAndInThePreviewMenu) {
     Scene().ViewMode = 0;
     UpdateMenus();
     EXPECT_TRUE(undo->isEnabled());
+}
+
+// The light dialog stores its boxes on every key; each box typed in is one step.
+TEST_F(UndoFlowTest, TypingInTheLightDialogIsOneStepPerBox) {
+    form->MenuItem("BuildSzeneAddLight")->trigger();
+    auto* dialog = Find<QWidget>("LightForm");
+    ASSERT_TRUE(dialog->isVisible());
+    QApplication::setActiveWindow(dialog);
+    dialog->findChild<QPushButton*>("NewLight")->click();
+    Idle();
+    ASSERT_EQ(Scene().NumLights, 1);
+    EXPECT_EQ(undo->text(), "Undo Add / edit directional light sources");
+    const Light added = Scene().Lights[0];
+
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            Idle();  // each key is stored and recorded on its own
+        }
+    };
+    auto* red = dialog->findChild<QLineEdit*>("Inp0");
+    auto* green = dialog->findChild<QLineEdit*>("Inp1");
+    type(red, "120");
+    ASSERT_EQ(Scene().Lights[0].diffuse.r, 120);
+    type(green, "45");
+    ASSERT_EQ(Scene().Lights[0].diffuse.g, 45);
+
+    undo->trigger();
+    EXPECT_EQ(Scene().Lights[0].diffuse.r, 120);
+    EXPECT_EQ(Scene().Lights[0].diffuse.g, added.diffuse.g) << "the green box's keys, all of them";
+    undo->trigger();
+    EXPECT_EQ(Scene().Lights[0].diffuse.r, added.diffuse.r) << "the red box's keys, all of them";
+    undo->trigger();
+    EXPECT_EQ(Scene().NumLights, 0);
+    EXPECT_FALSE(undo->isEnabled());
 }
 }  // namespace

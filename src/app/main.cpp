@@ -23,6 +23,7 @@
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
+#include "workspace/forms/UndoWiring.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     ConnectLibrariesToMainForm(form);
     ConnectAutosaveToMainForm(form);
     StartUpEditControls();
+    ConnectUndoToMainForm(form);
     std::unique_ptr<FirstPaintProbe> probe;
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
         probe = std::make_unique<FirstPaintProbe>(form, std::atoll(launched));

@@ -15,6 +15,7 @@
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
 #include "workspace/PickRequests.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -165,6 +166,20 @@ bool FailedWithoutChange(bool built, int shape, int16_t polysBefore) {
     return true;
 }
 
+// The step the build makes is named after the add-object dialog's option.
+const char* ObjectStepName(int objKind) {
+    static const char* const names[] = {"Add a single polygon", "Add a floor",  "Add a wall",
+                                        "Add a curvature",      "Add a cuboid", "Add a pyramid",
+                                        "Add a cylinder",       "Add a ball"};
+    return objKind >= 0 && objKind < 8 ? names[objKind] : "Add object";
+}
+
+// The pick actions 2 to 7 build these kinds.
+int KindOfAction(int32_t action) {
+    static const int kinds[] = {1, 3, 4, 5, 6, 7};
+    return IsObjectAction(action) ? kinds[action - PickActions::AddFloor] : -1;
+}
+
 void FinishBuild() {
     SceneState& s = Scene();
     s.SelCenterValid = false;
@@ -266,6 +281,7 @@ bool BuildObject(int objKind, const SizeRowSet& rows, const SizeTexts& texts) {
         MenuRefreshBatch menus;
         const bool built = BuildOnCorners(s.PickAction, handed.points, v);
         if (FailedWithoutChange(built, ShapeOfAction(s.PickAction), before)) return false;
+        NameNextStep(ObjectStepName(KindOfAction(s.PickAction)));
         handed = {};
         s.EditMode = 1;
         s.PickAction = 0;
@@ -275,6 +291,7 @@ bool BuildObject(int objKind, const SizeRowSet& rows, const SizeTexts& texts) {
         MenuRefreshBatch menus;
         const bool built = BuildBySize(objKind, v);
         if (FailedWithoutChange(built, objKind, before)) return false;
+        NameNextStep(ObjectStepName(objKind));
         if (s.NumSelPolys > 0) s.SelKind = 1;  // never "polygons selected" with none selected
     }
     FinishBuild();

@@ -11,6 +11,7 @@
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
 #include "workspace/RecentScenes.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
 
 namespace {
@@ -151,6 +152,7 @@ void FileNew() {
     s.SelKind = 0;
     s.ScenePath.clear();
     s.Saved = true;
+    ResetUndoHistory();
     UpdateMenus();
     RedrawView();
 }
@@ -187,6 +189,7 @@ bool OpenScenePath(const std::string& path) {
     s.ScenePath = path;
     s.Saved = true;
     NoteRecentScene(path);
+    ResetUndoHistory();
     UpdateMenus();
     RedrawView();
     return true;
@@ -205,6 +208,7 @@ void MarkWritten() {
     SceneState& s = Scene();
     s.Saved = true;
     if (LightFilePath(s.ScenePath) == s.UnreadLightFile) s.UnreadLightFile.clear();
+    SceneSavedHere();
 }
 
 SaveOutcome SaveToCurrentPath() {

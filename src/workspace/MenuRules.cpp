@@ -5,6 +5,7 @@
 
 #include "scene/SceneState.h"
 #include "workspace/EditModes.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -32,6 +33,16 @@ void EditRules(MenuState& m, const SceneState& s) {
     SetEnabled(m, {"EditSelectAll"}, anyPolys && s.NumPolys != s.NumSelPolys && s.EditMode == 1);
     SetEnabled(m, {"EditSelectAllNotReady"}, anyPolys && s.EditMode == 1);
     SetEnabled(m, {"EditGetLen", "EditGetCoord"}, anyPolys);
+}
+
+// Undo and Redo wait while a point-pick request collects corners; the rendered preview disables
+// the whole Edit menu.
+void UndoRules(MenuState& m, const SceneState& s) {
+    const bool noRequest = s.EditMode != 3;
+    SetEnabled(m, {"EditUndo"}, noRequest && CanUndo());
+    SetEnabled(m, {"EditRedo"}, noRequest && CanRedo());
+    m.captions["EditUndo"] = UndoCaption();
+    m.captions["EditRedo"] = RedoCaption();
 }
 
 void SceneRules(MenuState& m, const SceneState& s) {
@@ -107,6 +118,7 @@ MenuState ComputeMenuState() {
     AlwaysEnabled(m);
     FileRules(m, s);
     EditRules(m, s);
+    UndoRules(m, s);
     SceneRules(m, s);
     ViewRules(m, s);
     EditModeRules(m, s, Workspace());
@@ -132,4 +144,5 @@ void UpdateMenus() {
     if (tickNow) NearMoveCheckClick();
     if (ViewHost* host = TheViewHost()) host->ApplyMenus(menus);
     w.ModeListLive = true;
+    MarkUndoCheckDue();
 }

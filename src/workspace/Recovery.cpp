@@ -14,6 +14,7 @@
 #include "scene/SceneState.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
 
 namespace fs = std::filesystem;
@@ -173,7 +174,8 @@ bool OpenRecoveredScene(const RecoverableScene& scene) {
     s.TexFilePath = CheckedLibrary(info.texFilePath, TexturesFolder(), MissingTextureFileMessage);
     s.MatFilePath = CheckedLibrary(info.matFilePath, MaterialsFolder(), MissingMaterialFileMessage);
     s.ScenePath = info.scenePath;
-    s.Saved = false;  // only Save writes the user's file
+    s.Saved = false;     // only Save writes the user's file
+    ResetUndoHistory();  // the recovered scene is where the history starts, as after Open
     UpdateMenus();
     RedrawView();
     return true;

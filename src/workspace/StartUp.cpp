@@ -7,6 +7,7 @@
 #include "scene/SceneState.h"
 #include "workspace/EditModes.h"
 #include "workspace/MenuRules.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Workspace.h"
 
 int16_t MeanTwipsPerPixel(float twipsPerPixelX, float twipsPerPixelY) {
@@ -50,6 +51,7 @@ void StartUpEditControls() {
         w.NearMoveChecked = true;
         NearMoveCheckClick();
     }
+    ResetUndoHistory();
     // Shows the ticked box; no rule changes anything here.
     UpdateMenus();
 }

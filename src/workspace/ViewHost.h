@@ -11,6 +11,7 @@
 struct MenuState {
     std::map<std::string, bool> enabled;
     std::map<std::string, bool> checked;
+    std::map<std::string, std::string> captions;  // items whose caption follows the state
 };
 
 class ViewHost {

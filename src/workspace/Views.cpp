@@ -5,6 +5,7 @@
 #include "scene/VectorMath.h"
 #include "workspace/BusyPointer.h"
 #include "workspace/Projection.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/ViewHost.h"
 #include "workspace/Workspace.h"
 
@@ -140,6 +141,7 @@ void DrawPolygonModel() { DrawWireframe(false); }
 void DrawEditModel() { DrawWireframe(true); }
 
 void RedrawView() {
+    MarkUndoCheckDue();
     switch (Scene().ViewMode) {
         case 0:
             DrawPolygonModel();

@@ -7,6 +7,7 @@
 
 #include "scene/SceneState.h"
 #include "support/RecordingCanvas.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -17,6 +18,8 @@ const std::set<std::string> AllNames = {"FileMain",
                                         "FileSaveAs",
                                         "FileExit",
                                         "EditMain",
+                                        "EditUndo",
+                                        "EditRedo",
                                         "EditDel",
                                         "EditCopy",
                                         "EditPasteFile",
@@ -101,6 +104,7 @@ protected:
     void SetUp() override {
         ResetScene();
         ResetWorkspace();
+        ResetUndoHistory();
     }
 };
 
@@ -115,10 +119,11 @@ TEST_P(MenuRulesTest, EnablesExactlyTheItemsTheStateAllows) {
     s.SelKind = c.selKind;
 
     const MenuState m = ComputeMenuState();
+    const std::set<std::string> disabled = Join(c.disabled, {"EditUndo", "EditRedo"});  // no steps
     std::set<std::string> named;
     for (const auto& [name, on] : m.enabled) {
         named.insert(name);
-        EXPECT_EQ(on, !c.disabled.count(name)) << c.what << ": " << name;
+        EXPECT_EQ(on, !disabled.count(name)) << c.what << ": " << name;
     }
     EXPECT_EQ(named, AllNames) << c.what;
 }

@@ -48,6 +48,9 @@ const MenuEntry MenuTable[] = {
     {Entry::Item, "FileSaveAs", "Save as...", "", "FileMain"},
     {Entry::Item, "FileExit", "Exit", "", "FileMain"},
     {Entry::Menu, "EditMain", "Edit", "", ""},
+    {Entry::Item, "EditUndo", "Undo", "Ctrl+Z", "EditMain"},
+    {Entry::Item, "EditRedo", "Redo", "Ctrl+Y", "EditMain"},
+    {Entry::Separator, "EditUndoLine", "-", "", "EditMain"},
     {Entry::Item, "EditDel", "Delete", "Del", "EditMain"},
     {Entry::Item, "EditCopy", "Copy", "Ctrl+C", "EditMain"},
     {Entry::Item, "EditPasteFile", "Paste from file", "", "EditMain"},
@@ -156,6 +159,7 @@ void MainForm::BuildMenus() {
     }
     for (const char* view : {"ViewDG", "ViewEdit", "ViewPreview"})
         items_.at(view)->setCheckable(true);
+    items_.at("EditRedo")->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
 }
 
 QWidget* MainForm::AddButtonFrame(QWidget* parent, const char* name, const char* caption,
@@ -256,6 +260,8 @@ void MainForm::ApplyMenus(const MenuState& menus) {
         for (std::string up = parentMenu_.at(name); !up.empty(); up = parentMenu_.at(up))
             reachable = reachable && ruleFor(up);
         action->setEnabled(reachable);
+        if (const auto t = menus.captions.find(name); t != menus.captions.end())
+            action->setText(QString::fromStdString(t->second));
         if (const auto c = menus.checked.find(name);
             c != menus.checked.end() && action->isCheckable())
             action->setChecked(c->second);

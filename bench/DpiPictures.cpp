@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PictureWindow.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/PolyOps.h"
@@ -25,13 +26,6 @@
 #include "workspace/forms/QtPrompts.h"
 #include "workspace/forms/SettingForm.h"
 
-namespace {
-bool Save(QWidget& widget, const std::string& path) {
-    QApplication::processEvents();
-    return widget.grab().save(QString::fromStdString(path));
-}
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 4) {
@@ -40,16 +34,9 @@ int main(int argc, char** argv) {
     }
     QtPrompts prompts;
     InstallPrompts(&prompts);
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    StartUpEditControls();
-    form.resize(1000, 700);
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1000, 700);
+    if (!window) return 1;
+    MainForm& form = *window;
     SceneLoad load;
     if (!LoadScene(std::string(argv[1]) + "/FloorAndCuboid.obj", load)) {
         std::fprintf(stderr, "cannot read the fixture scene in %s\n", argv[1]);
@@ -62,18 +49,18 @@ int main(int argc, char** argv) {
     RedrawView();
 
     const std::string out = std::string(argv[2]) + "/highdpi-" + argv[3];
-    bool saved = Save(form, out + "-mainform.png");
+    bool saved = SavePicture(form, out + "-mainform.png");
     // The list lives only for this run: the user's settings are not touched.
     for (const char* name : {"Tower.obj", "Bridge & Gate.obj", "FloorAndCuboid.obj"})
         NoteRecentScene(std::string("/home/user/Scenes/") + name);
     UpdateMenus();
     auto* fileMenu = form.findChild<QMenu*>("FileMain");
     fileMenu->popup(form.mapToGlobal(QPoint(0, 0)));
-    saved = fileMenu && Save(*fileMenu, out + "-filemenu.png") && saved;
+    saved = fileMenu && SavePicture(*fileMenu, out + "-filemenu.png") && saved;
     fileMenu->hide();
 
     form.MenuItem("ExtraSettings")->trigger();
-    saved = Save(*form.SettingsDialog(), out + "-settingform.png") && saved;
+    saved = SavePicture(*form.SettingsDialog(), out + "-settingform.png") && saved;
     InstallPrompts(nullptr);
     return saved ? 0 : 1;
 }

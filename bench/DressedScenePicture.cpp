@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "PictureWindow.h"
 #include "appearance/forms/AssignWiring.h"
 #include "appearance/forms/LibraryWiring.h"
 #include "appearance/forms/LightWiring.h"
@@ -32,20 +33,9 @@ int main(int argc, char** argv) {
     }
     // Every box the steps bring up is answered as they script it; any other is reported.
     auto prompts = std::make_unique<ScriptedPrompts>();
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    ConnectObjectsToMainForm(form);
-    ConnectLightsToMainForm(form);
-    ConnectAssignToMainForm(form);
-    ConnectLibrariesToMainForm(form);
-    StartUpEditControls();
-    form.resize(1280, 860);
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1280, 860);
+    if (!window) return 1;
+    MainForm& form = *window;
 
     DressedScene scene(form, *prompts);
     scene.BuildTextureLibrary();

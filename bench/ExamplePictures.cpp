@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PictureWindow.h"
 #include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
@@ -53,16 +54,9 @@ int main(int argc, char** argv) {
     SetAppFolder(examples);  // the examples are read where they lie, as the user's folders
     OpenThis prompts;
     InstallPrompts(&prompts);
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    StartUpEditControls();
-    form.resize(1000, 900);
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1000, 900);
+    if (!window) return 1;
+    MainForm& form = *window;
     bool saved = true;
     for (const char* name : {"Courtyard", "House"}) {
         prompts.path = JoinPath(ObjectsFolder(), std::string(name) + ".obj");

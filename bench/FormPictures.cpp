@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PictureWindow.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "render/forms/Setting3DForm.h"
@@ -18,13 +19,6 @@
 #include "workspace/forms/QtPrompts.h"
 #include "workspace/forms/SettingForm.h"
 
-namespace {
-bool Save(QWidget& widget, const std::string& path) {
-    QApplication::processEvents();
-    return widget.grab().save(QString::fromStdString(path));
-}
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 3) {
@@ -33,16 +27,9 @@ int main(int argc, char** argv) {
     }
     QtPrompts prompts;
     InstallPrompts(&prompts);
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    StartUpEditControls();
-    form.resize(1300, 800);
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1300, 800);
+    if (!window) return 1;
+    MainForm& form = *window;
     SceneLoad load;
     if (!LoadScene(std::string(argv[1]) + "/FloorAndCuboid.obj", load)) {
         std::fprintf(stderr, "cannot read the fixture scene in %s\n", argv[1]);
@@ -50,15 +37,15 @@ int main(int argc, char** argv) {
     }
     ViewDGClick();
     const std::string out = argv[2];
-    bool saved = Save(form, out + "/mainform.png");
+    bool saved = SavePicture(form, out + "/mainform.png");
 
     form.MenuItem("ExtraSettings")->trigger();
-    saved = Save(*form.SettingsDialog(), out + "/settingform.png") && saved;
+    saved = SavePicture(*form.SettingsDialog(), out + "/settingform.png") && saved;
     form.SettingsDialog()->hide();
 
     form.MenuItem("Extra3DSettings")->trigger();
     auto* settings3D = form.findChild<Setting3DForm*>("Setting3DForm");
-    saved = settings3D && Save(*settings3D, out + "/setting3dform.png") && saved;
+    saved = settings3D && SavePicture(*settings3D, out + "/setting3dform.png") && saved;
 
     InstallPrompts(nullptr);
     return saved ? 0 : 1;

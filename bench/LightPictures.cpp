@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PictureWindow.h"
 #include "appearance/forms/LightForm.h"
 #include "appearance/forms/LightWiring.h"
 #include "render/DeviceSetup.h"
@@ -39,16 +40,9 @@ int main(int argc, char** argv) {
     }
     QtPrompts prompts;
     InstallPrompts(&prompts);
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    ConnectLightsToMainForm(form);
-    StartUpEditControls();
-    form.resize(1300, 800);
-    form.show();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1300, 800);
+    if (!window) return 1;
+    MainForm& form = *window;
     AddPoly({-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2}, true, 3);
     UpdateMenus();
     RedrawView();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PictureWindow.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/forms/RenderWiring.h"
@@ -37,16 +38,9 @@ int main(int argc, char** argv) {
     }
     QtPrompts prompts;
     InstallPrompts(&prompts);
-    InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) return 1;
-    const ScreenTwips screen = MeasureScreenTwips();
-    StartUpDefaults(screen.x, screen.y);
-    MainForm form;
-    ConnectRenderToMainForm(form);
-    StartUpEditControls();
-    form.resize(1280, 860);
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<MainForm> window = StartPictureWindow(1280, 860);
+    if (!window) return 1;
+    MainForm& form = *window;
     AddPreviewFixtureScene();
     TypePreviewFixtureIndirectLight();
     ViewDGClick();  // the wireframe first, as a user would have it, which counts the scene

@@ -8,12 +8,7 @@
 #include <QEvent>
 #include <QIcon>
 
-#include "appearance/forms/AssignWiring.h"
-#include "appearance/forms/LibraryWiring.h"
-#include "appearance/forms/LightWiring.h"
-#include "export/forms/ExportWiring.h"
-#include "modelling/forms/ObjectsWiring.h"
-#include "modelling/forms/ToolsWiring.h"
+#include "app/ProgramWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
@@ -91,13 +86,7 @@ int main(int argc, char** argv) {
     const ScreenTwips screen = MeasureScreenTwips();
     StartUpDefaults(screen.x, screen.y);
     MainForm form;
-    ConnectRenderToMainForm(form);
-    ConnectObjectsToMainForm(form);
-    ConnectToolsToMainForm(form);
-    ConnectLightsToMainForm(form);
-    ConnectAssignToMainForm(form);
-    ConnectExportToMainForm(form);
-    ConnectLibrariesToMainForm(form);
+    ConnectSubsystemsToMainForm(form);
     ConnectAutosaveToMainForm(form);
     StartUpEditControls();
     ConnectUndoToMainForm(form);

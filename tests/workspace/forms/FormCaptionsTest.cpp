@@ -13,17 +13,11 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "appearance/forms/AssignWiring.h"
-#include "appearance/forms/LibraryWiring.h"
-#include "appearance/forms/LightWiring.h"
-#include "export/forms/ExportWiring.h"
+#include "app/ProgramWiring.h"
 #include "modelling/forms/DirectCreatorWindow.h"
-#include "modelling/forms/ObjectsWiring.h"
-#include "modelling/forms/ToolsWiring.h"
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/Setting3DLogic.h"
-#include "render/forms/RenderWiring.h"
 #include "scene/SceneState.h"
 #include "support/CaptionCheck.h"
 #include "support/ScriptedDriver.h"
@@ -56,13 +50,7 @@ protected:
         const ScreenTwips screen = MeasureScreenTwips();
         StartUpDefaults(screen.x, screen.y);
         form = std::make_unique<MainForm>();
-        ConnectRenderToMainForm(*form);
-        ConnectObjectsToMainForm(*form);
-        ConnectToolsToMainForm(*form);
-        ConnectLightsToMainForm(*form);
-        ConnectAssignToMainForm(*form);
-        ConnectExportToMainForm(*form);
-        ConnectLibrariesToMainForm(*form);
+        ConnectSubsystemsToMainForm(*form);
         ShowDirectCreator();
         StartUpEditControls();
     }

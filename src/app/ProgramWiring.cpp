@@ -1,0 +1,19 @@
+#include "app/ProgramWiring.h"
+
+#include "appearance/forms/AssignWiring.h"
+#include "appearance/forms/LibraryWiring.h"
+#include "appearance/forms/LightWiring.h"
+#include "export/forms/ExportWiring.h"
+#include "modelling/forms/ObjectsWiring.h"
+#include "modelling/forms/ToolsWiring.h"
+#include "render/forms/RenderWiring.h"
+
+void ConnectSubsystemsToMainForm(MainForm& form) {
+    ConnectRenderToMainForm(form);
+    ConnectObjectsToMainForm(form);
+    ConnectToolsToMainForm(form);
+    ConnectLightsToMainForm(form);
+    ConnectAssignToMainForm(form);
+    ConnectExportToMainForm(form);
+    ConnectLibrariesToMainForm(form);
+}

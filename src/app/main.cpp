@@ -25,8 +25,8 @@ namespace {
 // The launch benchmark (bench/launch-to-first-paint.sh) sets NORRIK_QUIT_AFTER_FIRST_PAINT to
 // the moment it launched the program, in nanoseconds since the epoch. The program then prints
 // the milliseconds from that moment to the end of the main window's first paint, and the
-// processor time it used until then, and quits. Without the variable nothing of this happens;
-// the program reads no other environment.
+// processor time it used until then, and quits. Without the variable nothing of this happens.
+// Besides it the program reads only the crash test's hook (see AutosaveWiring).
 class FirstPaintProbe : public QObject {
 public:
     FirstPaintProbe(MainForm& form, long long launchedNs) : launchedNs_(launchedNs) {

@@ -4,9 +4,8 @@
 #include <cassert>
 #include <utility>
 
-#include "render/Device.h"
-#include "render/DxMatrices.h"
 #include "scene/AppFolder.h"
+#include "scene/PackedColor.h"
 #include "scene/SceneFiles.h"
 
 namespace {

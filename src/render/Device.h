@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "scene/Matrix4.h"
+#include "scene/PackedColor.h"
 #include "scene/Records.h"
 
 struct Viewport {
@@ -27,9 +28,6 @@ constexpr int SpecularEnable = 29;
 constexpr int CullMode = 22;
 constexpr int Ambient = 139;
 }  // namespace RenderState
-
-// A packed colour 0xAARRGGBB made from components 0..1, as the root object's CreateColorRGB.
-uint32_t CreateColorRGB(float r, float g, float b);
 
 // A number that tells textures apart for the whole run (a kind may cache its own copy by it).
 uint64_t NewTextureSerial();

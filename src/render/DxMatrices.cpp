@@ -18,11 +18,6 @@ Vec3 Normalized(const Vec3& v) {
     return len > 0 ? Vec3{v.x / len, v.y / len, v.z / len} : Vec3{};
 }
 
-uint32_t ToByte(float component) {
-    if (std::isnan(component)) return 0;  // a file's "nan" must not spill into the other bytes
-    return static_cast<uint32_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
-}
-
 Matrix4 RollMatrix(float roll) {
     Matrix4 r;
     float c = std::cos(roll), s = std::sin(roll);
@@ -73,14 +68,6 @@ Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b) {
         }
     return r;
 }
-
-uint32_t CreateColorRGB(float r, float g, float b) {
-    return 0xFF000000u | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b);
-}
-
-float ColorGetRed(uint32_t color) { return ((color >> 16) & 0xFF) / 255.0f; }
-float ColorGetGreen(uint32_t color) { return ((color >> 8) & 0xFF) / 255.0f; }
-float ColorGetBlue(uint32_t color) { return (color & 0xFF) / 255.0f; }
 
 uint64_t NewTextureSerial() {
     static std::atomic<uint64_t> next{1};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scene/Matrix4.h"
+#include "scene/PackedColor.h"
 #include "scene/Records.h"
 
 // The perspective projection of the root object's ProjectionMatrix: the same field of view
@@ -14,10 +15,3 @@ Matrix4 ProjectionMatrix(float nearPlane, float farPlane, float fieldOfView);
 Matrix4 ViewMatrix(const Vec3& eye, const Vec3& target, const Vec3& up, float roll);
 
 Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b);
-
-// A packed colour 0xFFRRGGBB from components 0..1 (rounded to the nearest 8-bit step, so that
-// a component read back with ColorGet… and packed again stays the same) is declared in
-// render/Device.h as CreateColorRGB. These read a component back as its 8-bit value / 255.
-float ColorGetRed(uint32_t color);
-float ColorGetGreen(uint32_t color);
-float ColorGetBlue(uint32_t color);

@@ -29,16 +29,9 @@ void KeepCurLightInTable() {
     cur = count == 0 ? int16_t{-1} : std::clamp<int16_t>(cur, 0, count - 1);
 }
 
-std::optional<double> ReadNumber(const std::string& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 // A typed value as a single float; nothing for a text that is no finite single.
 std::optional<float> ReadSingle(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
+    const std::optional<double> value = ReadTypedNumber(text);
     if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
     return static_cast<float>(*value);
 }
@@ -262,7 +255,7 @@ void MoveToLight(LightMove move, LightBoxes& boxes) {
 }
 
 bool LightCounterTyped(const std::string& text, LightBoxes& boxes) {
-    const std::optional<double> value = ReadNumber(text);
+    const std::optional<double> value = ReadTypedNumber(text);
     if (!value) return false;
     const double number = std::trunc(*value);
     if (number < 1 || number > Scene().NumLights) return false;

@@ -15,6 +15,7 @@
 #include "scene/SceneState.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
+#include "workspace/NumberText.h"
 #include "workspace/PickRequests.h"
 
 namespace {
@@ -184,10 +185,9 @@ int16_t ActivateAssign() {
 }
 
 int32_t TypedEntryNumber(const std::string& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return 0;
-    const double whole = std::trunc(value);
+    const std::optional<double> value = ReadTypedNumber(text);
+    if (!value) return 0;
+    const double whole = std::trunc(*value);
     if (whole < INT32_MIN || whole > INT32_MAX) return 0;
     return static_cast<int32_t>(whole);
 }

@@ -14,6 +14,7 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
+#include "workspace/NumberText.h"
 #include "workspace/PickRequests.h"
 #include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
@@ -59,21 +60,8 @@ SizeRowSet Rows(std::initializer_list<int> inUse) {
     return rows;
 }
 
-std::optional<double> ReadNumber(const std::string& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<float> ReadLength(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
-    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(*value);
-}
-
 std::optional<int16_t> ReadCount(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
+    const std::optional<double> value = ReadTypedNumber(text);
     if (!value) return std::nullopt;
     const double whole = std::nearbyint(*value);
     if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
@@ -228,7 +216,7 @@ std::optional<SizeValues> ReadSizeTexts(const SizeTexts& texts, const SizeRowSet
     for (int row = 0; row < SizeRowCount; ++row) {
         if (!rows[row]) continue;
         if (lengths[row]) {
-            const std::optional<float> value = ReadLength(texts[row]);
+            const std::optional<float> value = ReadTypedSingle(texts[row]);
             if (!value) return std::nullopt;
             *lengths[row] = *value;
         } else {

@@ -3,11 +3,9 @@
 #include <optional>
 #include <string>
 
-// The typed text as a finite number; nothing for a text that is not a number, for "inf" and
-// "nan" (which the locale reader accepts) and for an empty text.
-std::optional<double> ReadTypedNumber(const std::string& text);
-// The same, kept in single precision: nothing when the value lies beyond the single range.
-std::optional<float> ReadTypedSingle(const std::string& text);
+#include "workspace/NumberText.h"
+
+// ReadTypedNumber and ReadTypedSingle (workspace/NumberText.h) read the typed texts.
 
 // A value as a dialog offers it to be typed: with the locale's decimal separator.
 std::string TypedNumberText(double value);

@@ -1,8 +1,11 @@
 #include "workspace/NumberText.h"
 
 #include <QLocale>
+#include <QString>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 std::string SystemNumberText(double value, int digits) {
     char buffer[64];
@@ -16,4 +19,17 @@ std::string SystemNumberText(double value, int digits) {
     const size_t point = text.find('.');
     if (point != std::string::npos) text.replace(point, 1, QLocale().decimalPoint().toStdString());
     return text;
+}
+
+std::optional<double> ReadTypedNumber(const std::string& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> ReadTypedSingle(const std::string& text) {
+    const std::optional<double> value = ReadTypedNumber(text);
+    if (!value || std::abs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*value);
 }

@@ -10,26 +10,14 @@
 #include <QString>
 
 #include "platform/Prompts.h"
+#include "workspace/NumberText.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 
 namespace {
-std::optional<double> ReadNumber(const std::string& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<float> ReadSingle(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
-    if (!value || std::abs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(*value);
-}
-
 // The scale divides lengths in the views, so a text that rounds to 0 is refused like 0 itself.
 std::optional<int16_t> ReadPixPerMeter(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
+    const std::optional<double> value = ReadTypedNumber(text);
     if (!value) return std::nullopt;
     const double whole = std::nearbyint(*value);
     if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
@@ -38,12 +26,12 @@ std::optional<int16_t> ReadPixPerMeter(const std::string& text) {
 }
 
 bool IsPositiveNumber(const std::string& text) {
-    const std::optional<double> value = ReadNumber(text);
+    const std::optional<double> value = ReadTypedNumber(text);
     return value && *value > 0;
 }
 
 bool PassesCheck(const SettingsTexts& t) {
-    const std::optional<double> ppm = ReadNumber(t.PPM);
+    const std::optional<double> ppm = ReadTypedNumber(t.PPM);
     if (ppm && *ppm > 0 && std::nearbyint(*ppm) == 0) return false;
     return IsPositiveNumber(t.PPM) && IsPositiveNumber(t.MaxMovDiff) &&
            IsPositiveNumber(t.MaxXMovDiff) && IsPositiveNumber(t.MaxClickDiff) &&
@@ -96,12 +84,12 @@ bool TakeSettingsTexts(const SettingsTexts& texts) {
     }
     Settings& set = Workspace().settings;
     TakeIfRead(set.PixPerMeter, ReadPixPerMeter(texts.PPM));
-    TakeIfRead(set.MoveDiff, ReadSingle(texts.MoveDiff));
-    TakeIfRead(set.RotateDiff, ReadSingle(texts.RotateDiff));
-    TakeIfRead(set.MaxMovDiff, ReadSingle(texts.MaxMovDiff));
-    TakeIfRead(set.MaxXMovDiff, ReadSingle(texts.MaxXMovDiff));
-    TakeIfRead(set.MaxClickDiff, ReadSingle(texts.MaxClickDiff));
-    TakeIfRead(set.MinClickDiff, ReadSingle(texts.MinClickDiff));
+    TakeIfRead(set.MoveDiff, ReadTypedSingle(texts.MoveDiff));
+    TakeIfRead(set.RotateDiff, ReadTypedSingle(texts.RotateDiff));
+    TakeIfRead(set.MaxMovDiff, ReadTypedSingle(texts.MaxMovDiff));
+    TakeIfRead(set.MaxXMovDiff, ReadTypedSingle(texts.MaxXMovDiff));
+    TakeIfRead(set.MaxClickDiff, ReadTypedSingle(texts.MaxClickDiff));
+    TakeIfRead(set.MinClickDiff, ReadTypedSingle(texts.MinClickDiff));
     Workspace().PaintAllowed = true;
     RedrawView();
     return true;

@@ -33,25 +33,17 @@ ViewProjection MakeProjection(float viewWidth, float viewHeight) {
     p.pivot = s.Pivot;
     p.camRot = s.CamRot;
     p.camPos = s.CamPos;
+    // Built as RotateAround builds its matrix: x, then y, then z.
+    const bool turned = s.CamRot.x != 0 || s.CamRot.y != 0 || s.CamRot.z != 0;
+    if (turned) {
+        Matrix4 m = IdentityMatrix();
+        MatrixMultiply(m, m, RotateXMatrix(s.CamRot.x));
+        MatrixMultiply(m, m, RotateYMatrix(s.CamRot.y));
+        MatrixMultiply(m, m, RotateZMatrix(s.CamRot.z));
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col) p.rot[row][col] = m.m[row][col];
+    }
     return p;
-}
-
-Vec3 CameraSpace(const ViewProjection& proj, Vec3 p) {
-    return VectorSubtract(RotateAround(p, proj.pivot, proj.camRot), proj.camPos);
-}
-
-ScreenPoint Project(const ViewProjection& proj, Vec3 p) {
-    const Vec3 r = CameraSpace(proj, p);
-    ScreenPoint out;
-    out.visible = r.z > -proj.perspDist;
-    if (!out.visible) return out;
-    const float depth = r.z + proj.perspDist;
-    out.x = proj.cx + r.x * proj.sx / depth;
-    out.y = proj.cy - r.y * proj.sy / depth;
-    // A point so far off that its position overflows (or a camera turned about such a pivot)
-    // has no place on the screen.
-    out.visible = std::isfinite(out.x) && std::isfinite(out.y);
-    return out;
 }
 
 bool ProjectUnclipped(const ViewProjection& proj, Vec3 p, int32_t& x, int32_t& y) {

@@ -1,12 +1,18 @@
 // The wireframe view and the hit tests on a generated scene of 10000 polygons, 100 of them
-// selected, in a view of 1180 × 660 pixels. The floor of the redraw is QPainter drawing the same
-// line segments straight into the same image; a click's hit test should stay under a millisecond.
+// selected, in a view of 1180 × 660 pixels shown in a window, as the program shows it. The floors
+// of the redraw are QPainter drawing the same line segments into the same image: one batched
+// drawLines call per colour, and one drawLine call per segment. The redraw and the batched floor
+// are also timed in turns within one benchmark, so that their ratio holds on a busy machine. A
+// click's hit test should stay under a millisecond.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "scene/PolyOps.h"
@@ -77,19 +83,76 @@ public:
     std::vector<Segment> segments;
 };
 
-void DrawEditModelIntoQtCanvas(benchmark::State& state) {
-    GenerateScene();
-    ViewBox box;
-    box.resize(ViewWidth, ViewHeight);
-    BenchHost host(box.ViewCanvas());
-    for (auto _ : state) {
+// The view inside a window on the screen, as the program has it.
+struct ShownView {
+    ShownView() {
+        window.resize(ViewWidth + 40, ViewHeight + 40);
+        box = new ViewBox(&window);
+        box->setGeometry(20, 20, ViewWidth, ViewHeight);
+        window.show();
+        QApplication::processEvents();
+    }
+    QWidget window;
+    ViewBox* box = nullptr;
+};
+
+// The segments of one edit-model draw, in drawing order, one run per colour.
+struct ColourRun {
+    int32_t color;
+    std::vector<QLine> lines;
+};
+
+std::vector<ColourRun> RecordColourRuns(int& segmentCount) {
+    SegmentRecorder recorder;
+    {
+        BenchHost host(recorder);
         DrawEditModel();
-        benchmark::DoNotOptimize(box.Image().constBits());
+    }
+    std::vector<ColourRun> runs;
+    for (const SegmentRecorder::Segment& s : recorder.segments) {
+        if (runs.empty() || runs.back().color != s.color) runs.push_back({s.color, {}});
+        runs.back().lines.emplace_back(s.x1, s.y1, s.x2, s.y2);
+    }
+    segmentCount = static_cast<int>(recorder.segments.size());
+    return runs;
+}
+
+void DrawRunsBatched(QImage& image, const std::vector<ColourRun>& runs) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (const ColourRun& run : runs) {
+        painter.setPen(QPen(ColorFromBGR(run.color), 1));
+        painter.drawLines(run.lines.data(), static_cast<int>(run.lines.size()));
     }
 }
-BENCHMARK(DrawEditModelIntoQtCanvas)->Unit(benchmark::kMillisecond);
 
-void FloorQPainterSameSegments(benchmark::State& state) {
+void RedrawEditModel(ViewBox& box) {
+    DrawEditModel();
+    benchmark::DoNotOptimize(box.Image().constBits());
+}
+
+void DrawEditModelShown(benchmark::State& state) {
+    GenerateScene();
+    ShownView view;
+    BenchHost host(view.box->ViewCanvas());
+    for (auto _ : state) RedrawEditModel(*view.box);
+}
+BENCHMARK(DrawEditModelShown)->Unit(benchmark::kMillisecond);
+
+void FloorBatchedDrawLines(benchmark::State& state) {
+    GenerateScene();
+    int segments = 0;
+    const std::vector<ColourRun> runs = RecordColourRuns(segments);
+    QImage image(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        DrawRunsBatched(image, runs);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["segments"] = segments;
+}
+BENCHMARK(FloorBatchedDrawLines)->Unit(benchmark::kMillisecond);
+
+void FloorQPainterPerLine(benchmark::State& state) {
     GenerateScene();
     SegmentRecorder recorder;
     {
@@ -113,7 +176,34 @@ void FloorQPainterSameSegments(benchmark::State& state) {
     }
     state.counters["segments"] = static_cast<double>(recorder.segments.size());
 }
-BENCHMARK(FloorQPainterSameSegments)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorQPainterPerLine)->Unit(benchmark::kMillisecond);
+
+// The redraw and the batched floor in turns; the counter "ratio" is redraw time / floor time.
+void RedrawOverBatchedDrawLines(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    GenerateScene();
+    int segments = 0;
+    const std::vector<ColourRun> runs = RecordColourRuns(segments);
+    QImage image(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    ShownView view;
+    BenchHost host(view.box->ViewCanvas());
+    Clock::duration redraw{}, floor{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        RedrawEditModel(*view.box);
+        const Clock::time_point middle = Clock::now();
+        DrawRunsBatched(image, runs);
+        benchmark::DoNotOptimize(image.constBits());
+        redraw += middle - start;
+        floor += Clock::now() - middle;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["redraw_ms"] = std::chrono::duration<double, std::milli>(redraw).count() / n;
+    state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / n;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(redraw) / std::chrono::duration<double>(floor);
+}
+BENCHMARK(RedrawOverBatchedDrawLines)->Unit(benchmark::kMillisecond);
 
 // The hit tests read the corners cached by one draw.
 void DrawOnceForHitTests() {
@@ -164,7 +254,7 @@ BENCHMARK(BuildNearPointsOfTheSelection)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The view needs an application object; no window is shown.
+    // The view needs an application object; its window is shown on the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -61,12 +61,6 @@ float TwipsY(qreal pixels) {
 // Twips become the screen's own pixels: the box's pixels (TwipsPerPixel) times its device pixel
 // ratio, so that a high-resolution screen shows the drawing at its full resolution, while mouse
 // positions, in the box's pixels, become the same twips.
-float QtCanvas::PixelsXF(float twips) const {
-    return twips / Workspace().settings.TwipsPerPixelX * static_cast<float>(ratio_);
-}
-float QtCanvas::PixelsYF(float twips) const {
-    return twips / Workspace().settings.TwipsPerPixelY * static_cast<float>(ratio_);
-}
 int QtCanvas::PixelsX(float twips) const { return WholePixels(PixelsXF(twips)); }
 int QtCanvas::PixelsY(float twips) const { return WholePixels(PixelsYF(twips)); }
 
@@ -86,12 +80,27 @@ void QtCanvas::Fit() {
 }
 
 void QtCanvas::Flush() {
+    DrawLineBatch();
     if (painter_.isActive()) painter_.end();
+    drawing_ = false;
     updateRequested_ = false;
 }
 
-QPainter& QtCanvas::PainterFor(int32_t color) {
+// The constants of a redraw, once: the image's size and ratio, the twips per pixel, the pixels.
+void QtCanvas::BeginDrawing() {
+    if (drawing_) return;
     Fit();
+    const Settings& set = Workspace().settings;
+    ratioF_ = static_cast<float>(ratio_);
+    twipsPerPixelX_ = set.TwipsPerPixelX;
+    twipsPerPixelY_ = set.TwipsPerPixelY;
+    target_ = {reinterpret_cast<uint32_t*>(image_.bits()),
+               static_cast<int>(image_.bytesPerLine() / 4), image_.width(), image_.height()};
+    drawing_ = true;
+}
+
+QPainter& QtCanvas::PainterFor(int32_t color) {
+    BeginDrawing();
     if (!painter_.isActive()) {
         painter_.begin(&image_);
         // Positions and pen widths are given in the image's own pixels.
@@ -117,6 +126,19 @@ QPainter& QtCanvas::PainterFor(int32_t color) {
     return painter_;
 }
 
+// The collected lines all have one colour and width, in plain copy.
+void QtCanvas::DrawLineBatch() {
+    if (batch_.empty()) return;
+    const int width = lineWidth_;
+    const DrawMode mode = mode_;
+    lineWidth_ = batchWidth_;
+    mode_ = DrawMode::Copy;
+    PainterFor(batchColor_).drawLines(batch_.data(), static_cast<int>(batch_.size()));
+    lineWidth_ = width;
+    mode_ = mode;
+    batch_.clear();
+}
+
 void QtCanvas::DrawnSomething() {
     if (updateRequested_) return;
     updateRequested_ = true;
@@ -132,23 +154,42 @@ void QtCanvas::Clear() {
 
 void QtCanvas::Line(float x1, float y1, float x2, float y2, int32_t color) {
     if (!AllFinite({x1, y1, x2, y2})) return;
+    BeginDrawing();
     QPointF a(PixelsXF(x1), PixelsYF(y1)), b(PixelsXF(x2), PixelsYF(y2));
     // Room for the widest pen around the image; beyond it lines are cut, not converted whole.
     const double left = -16, top = -16;
-    const double right = image_.width() + 16, bottom = image_.height() + 16;
+    const double right = target_.width + 16, bottom = target_.height + 16;
     auto inside = [&](const QPointF& p) {
         return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
     };
     if (!inside(a) || !inside(b)) {
         if (!ClipToBox(a, b, QRectF(QPointF(left, top), QPointF(right, bottom)))) return;
     }
-    PainterFor(color).drawLine(WholePixels(a.x()), WholePixels(a.y()), WholePixels(b.x()),
-                               WholePixels(b.y()));
+    const QLine line(WholePixels(a.x()), WholePixels(a.y()), WholePixels(b.x()),
+                     WholePixels(b.y()));
+    if (mode_ == DrawMode::Invert) {
+        DrawLineBatch();
+        PainterFor(color).drawLine(line);
+    } else if (ratio_ == 1 && lineWidth_ == 1) {
+        DrawLineBatch();  // lines collected before this one lie below it
+        if (color != pixelColorBGR_) {
+            pixelColorBGR_ = color;
+            pixelColor_ = ColorFromBGR(color).rgb();
+        }
+        DrawPixelLine(target_, line.x1(), line.y1(), line.x2(), line.y2(), pixelColor_);
+    } else {
+        if (color != batchColor_ || lineWidth_ != batchWidth_) DrawLineBatch();
+        batchColor_ = color;
+        batchWidth_ = lineWidth_;
+        batch_.push_back(line);
+    }
     DrawnSomething();
 }
 
 void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color) {
     if (!AllFinite({x1, y1, x2, y2})) return;
+    DrawLineBatch();
+    BeginDrawing();
     const int left = std::min(PixelsX(x1), PixelsX(x2));
     const int top = std::min(PixelsY(y1), PixelsY(y2));
     const int width = std::abs(PixelsX(x2) - PixelsX(x1));
@@ -159,6 +200,8 @@ void QtCanvas::RectOutline(float x1, float y1, float x2, float y2, int32_t color
 
 void QtCanvas::Circle(float x, float y, float radius, int32_t color) {
     if (!AllFinite({x, y, radius})) return;
+    DrawLineBatch();
+    BeginDrawing();
     const int r = PixelsX(radius);
     PainterFor(color).drawEllipse(QPoint(PixelsX(x), PixelsY(y)), r, r);
     DrawnSomething();

@@ -1,18 +1,23 @@
 #pragma once
 // The picture box `Anzeige`: its drawing persists in an image, which painting only copies.
+#include <vector>
+
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QWidget>
 
 #include "workspace/Canvas.h"
+#include "workspace/PixelLines.h"
 
 class QKeyEvent;
 class QMouseEvent;
 
 // Draws into an image of the screen's resolution; positions in twips become pixels by the screen's
-// twips per pixel and its device pixel ratio. One
-// painter stays open while a view is drawn, so a redraw of thousands of lines costs one painter;
-// it is closed before the image is shown, resized or cleared.
+// twips per pixel and its device pixel ratio. What a redraw needs (the image's size, the scale,
+// one painter) is set up by its first shape and kept until the image is shown, resized or
+// cleared. One-pixel lines in plain copy go straight into the image; other lines are collected
+// while colour, width and mode stay the same and drawn by one painter call.
 class QtCanvas : public Canvas {
 public:
     QtCanvas(QImage& image, QWidget& shownIn) : image_(image), shownIn_(shownIn) {}
@@ -31,11 +36,13 @@ public:
     void Flush();
 
 private:
-    float PixelsXF(float twips) const;
-    float PixelsYF(float twips) const;
+    float PixelsXF(float twips) const { return twips / twipsPerPixelX_ * ratioF_; }
+    float PixelsYF(float twips) const { return twips / twipsPerPixelY_ * ratioF_; }
     int PixelsX(float twips) const;
     int PixelsY(float twips) const;
+    void BeginDrawing();
     QPainter& PainterFor(int32_t color);
+    void DrawLineBatch();
     void DrawnSomething();
 
     QImage& image_;
@@ -43,6 +50,18 @@ private:
     qreal ratio_ = 1;  // the image's device pixels per pixel of the box
     int lineWidth_ = 1;
     DrawMode mode_ = DrawMode::Copy;
+
+    // Set up by the first shape after a flush.
+    bool drawing_ = false;
+    float ratioF_ = 1;
+    float twipsPerPixelX_ = 15, twipsPerPixelY_ = 15;
+    PixelTarget target_;
+    int32_t pixelColorBGR_ = -1;
+    uint32_t pixelColor_ = 0;
+
+    std::vector<QLine> batch_;
+    int32_t batchColor_ = -1;
+    int batchWidth_ = 1;
 
     QPainter painter_;
     int32_t penColor_ = -1;

@@ -368,6 +368,10 @@ void SaveZantorMap(int16_t colDetPntsCnt, const std::vector<Vec3>& colDetPnts,
     const std::vector<std::string> failed =
         WriteZantorMap(colDetPntsCnt, colDetPnts, startUpPos, startUpAngle, mapArea);
     ThePrompts().SetBusy(false);
+    ExportState& e = Export();
+    e.PlayerStartWritten = true;
+    e.WrittenPlayerPos = startUpPos[0];
+    e.WrittenPlayerAngle = startUpAngle[0];
     if (failed.empty()) {
         ThePrompts().Message(MapSavedMessage, MsgStyle::InfoOk);
         return;

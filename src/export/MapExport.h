@@ -49,6 +49,10 @@ struct ExportState {
     std::array<Vec3, 3> StartUpPos{};     // the player, the MG, the bot
     std::array<float, 2> StartUpAngle{};  // radians: the player, the bot
     std::array<Vec3, 2> MapArea{};
+    // The player's start of the last map written (a chain left half-way does not change it).
+    bool PlayerStartWritten = false;
+    Vec3 WrittenPlayerPos;
+    float WrittenPlayerAngle = 0;
 };
 ExportState& Export();
 void ResetExport();

@@ -18,6 +18,7 @@
 namespace {
 
 PreviewScreen* previewScreen = nullptr;
+PreviewHook enteringHook = nullptr;
 
 const Vec3 PreviewStartPos = {0, 5, -5};
 
@@ -154,15 +155,20 @@ PixelRect PreviewDestination(int viewWidth, int viewHeight) {
     return {2, 2, viewWidth - 2, viewHeight - 2};
 }
 
-void ViewPreviewClick() {
+void ViewPreviewClick() { EnterRenderedView(PreviewStartPos, {0, 0, 0}); }
+
+Vec3 PreviewStartPosition() { return PreviewStartPos; }
+
+void EnterRenderedView(const Vec3& camPos, const Vec3& camRot) {
     WarnAboutUnassignedPolygons();
     SceneState& s = Scene();
     if (s.ViewMode != 2) {
         Workspace().EditCamPos = s.CamPos;
         Workspace().EditCamRot = s.CamRot;
     }
-    s.CamPos = PreviewStartPos;
-    s.CamRot = {0, 0, 0};
+    if (enteringHook) enteringHook();
+    s.CamPos = camPos;
+    s.CamRot = camRot;
     s.ViewMode = 2;
     DeselectAll();
     s.NumPicked = 0;
@@ -210,6 +216,13 @@ void RemoveTexture(int16_t Index) {
     surfaces.erase(surfaces.begin() + Index);
 }
 
+// The camera's y angle turns about the x axis and its x angle about the y axis.
+Vec3 PreviewLookDirection(const Vec3& camRot) {
+    return RotateAround({0, 0, 1}, {0, 0, 0}, {-camRot.y, -camRot.x, 0});
+}
+
+void OnEnteringRenderedView(PreviewHook hook) { enteringHook = hook; }
+
 void SetViewTransform(const Vec3& Eye, const Vec3& Dir) {
     if (Device* device = TheDevice())
         device->SetTransform(TransformKind::View,
@@ -220,9 +233,7 @@ void RenderPreview() {
     Device* device = TheDevice();
     if (!device) return;
     const SceneState& s = Scene();
-    // The camera's y angle turns about the x axis and its x angle about the y axis.
-    Vec3 dir = RotateAround({0, 0, 1}, {0, 0, 0}, {-s.CamRot.y, -s.CamRot.x, 0});
-    SetViewTransform(s.CamPos, dir);
+    SetViewTransform(s.CamPos, PreviewLookDirection(s.CamRot));
     device->Clear(CreateColorRGB(1, 1, 1), 1);
     device->BeginScene();
     DrawPolygons(*device);

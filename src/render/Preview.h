@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "render/Device.h"
+#include "workspace/Views.h"
 
 inline constexpr int16_t MaxTexSurfs = 1000;
 inline constexpr int16_t MaxRenderMats = 100;
@@ -68,6 +69,15 @@ void InstallPreviewHooks();
 
 // The menu item "Render".
 void ViewPreviewClick();
+// Enters the rendered view with this camera, as Render does with its fixed one: the wireframe
+// camera kept, the selection and any point-pick request dropped, the libraries loaded, a frame.
+void EnterRenderedView(const Vec3& camPos, const Vec3& camRot);
+// Called first on every entering, so that a walk through the map in progress can end.
+void OnEnteringRenderedView(PreviewHook hook);
+// The fixed camera position of Render.
+Vec3 PreviewStartPosition();
+// Where the preview camera looks for these angles (its x and y angle; z is not used).
+Vec3 PreviewLookDirection(const Vec3& camRot);
 void PreparePreview();
 void RenderPreview();
 void ReleasePreview();

@@ -8,6 +8,7 @@
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/forms/Setting3DForm.h"
+#include "render/forms/WalkWiring.h"
 #include "render/gl/GlDevice.h"
 #include "scene/SceneState.h"
 #include "workspace/Views.h"
@@ -93,4 +94,5 @@ void ConnectRenderToMainForm(MainForm& form) {
                      &Setting3DForm::Open);
     QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,
                      [] { ViewPreviewClick(); });
+    ConnectWalkToMainForm(form);
 }

@@ -83,6 +83,7 @@ const MenuEntry MenuTable[] = {
     {Entry::Item, "ViewDG", "Polygon model", "Ctrl+F1", "ss"},
     {Entry::Item, "ViewPreview", "Render", "Ctrl+F3", "ss"},
     {Entry::Item, "ViewEdit", "Edit model", "Ctrl+F2", "ss"},
+    {Entry::Item, "ViewWalk", "Walk through the map", "Ctrl+F4", "ZTMain"},
     {Entry::Separator, "mg", "-", "", "ZTMain"},
     {Entry::Menu, "mm", "&Export", "", "ZTMain"},
     {Entry::Item, "ZTSaveAsZantorMap", "Save as Zantor map...", "", "mm"},

@@ -148,6 +148,7 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndPlaces) {
         {"ViewDG", "Polygon model", "Ctrl+F1", "ss"},
         {"ViewPreview", "Render", "Ctrl+F3", "ss"},
         {"ViewEdit", "Edit model", "Ctrl+F2", "ss"},
+        {"ViewWalk", "Walk through the map", "Ctrl+F4", "ZTMain"},
         {"mm", "&Export", "", "ZTMain"},
         {"ZTSaveAsZantorMap", "Save as Zantor map...", "", "mm"},
         {"ZTRestoreOriginalMap", "Restore original Zantor map...", "", "mm"},
@@ -172,9 +173,10 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndPlaces) {
     EXPECT_EQ(form->menuBar()->actions().size(), 8);
     EXPECT_TRUE(Find<QMenu>("ViewMain")->actions().isEmpty());
     const QList<QAction*> exportRender = Find<QMenu>("ZTMain")->actions();
-    ASSERT_EQ(exportRender.size(), 3);
-    EXPECT_TRUE(exportRender[1]->isSeparator());
-    EXPECT_EQ(exportRender[1]->objectName(), "mg");
+    ASSERT_EQ(exportRender.size(), 4);
+    EXPECT_EQ(exportRender[1]->objectName(), "ViewWalk");
+    EXPECT_TRUE(exportRender[2]->isSeparator());
+    EXPECT_EQ(exportRender[2]->objectName(), "mg");
 }
 
 TEST_F(MainFormTest, StartUpLeavesEditPolygonsAndTheNearMoveBoxTicked) {

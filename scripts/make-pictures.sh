@@ -10,7 +10,8 @@ docs="$root/docs"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
-  LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures RecoveryPicture
+  LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures RecoveryPicture \
+  WalkPicture
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -40,6 +41,8 @@ shot "$build/bench/ExportPictures" "$docs"
 shot "$build/bench/LibraryPictures" "$docs"
 # docs/example-courtyard.png, docs/example-house.png: the shipped example scenes rendered
 shot "$build/bench/ExamplePictures" "$build/examples" "$docs"
+# docs/walk-through.png: the walk through the shipped courtyard, with its frame counter
+shot "$build/bench/WalkPicture" "$build/examples" "$docs/walk-through.png"
 # docs/dressed-scene.png: a scene dressed through the dialogs and rendered in the preview
 shot "$build/bench/DressedScenePicture" "$docs/dressed-scene.png"
 # docs/highdpi-*.png: the main window, its File menu with recently opened scenes and the settings

@@ -181,6 +181,28 @@ TEST_F(WalkFlowTest, MouseLookTurnsTheEyeWhileTheRightButtonIsHeld) {
     EXPECT_NEAR(std::hypot(moved.x, moved.z), Walk().Speed, 1e-4);
 }
 
+// M captures the pointer: the mouse turns the eye without a button, each move measured from the
+// view's centre; M again, or Esc, frees it.
+TEST_F(WalkFlowTest, WithThePointerCapturedTheMouseLooksWithoutAButton) {
+    StartWalk();
+    const QPoint centre = view->rect().center();
+    Key(QEvent::KeyPress, Qt::Key_M);
+    EXPECT_TRUE(Walk().PointerCaptured);
+    Mouse(QEvent::MouseMove, centre + QPoint(-40, 0), Qt::NoButton);
+    EXPECT_LT(PreviewLookDirection(Scene().CamRot).x, -0.1f);  // turned left
+    const Vec3 turned = Scene().CamRot;
+    Mouse(QEvent::MouseMove, centre, Qt::NoButton);  // the pointer put back: no turn
+    ExpectNear(Scene().CamRot, turned);
+    Key(QEvent::KeyPress, Qt::Key_M);
+    EXPECT_FALSE(Walk().PointerCaptured);
+    Mouse(QEvent::MouseMove, centre + QPoint(40, 0), Qt::NoButton);
+    ExpectNear(Scene().CamRot, turned);
+    Key(QEvent::KeyPress, Qt::Key_M);
+    Key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(Walk().PointerCaptured);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 TEST_F(WalkFlowTest, FramesFollowOneAnotherOnlyWhileTheEyeMoves) {
     StartWalk();
     Settle();

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "scene/AppFolder.h"
-#include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
 
 namespace {
@@ -80,6 +79,32 @@ bool EntryExists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
+EntryKind KindAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return EntryKind::Nothing;
+    if (S_ISREG(info.st_mode)) return EntryKind::File;
+    return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+bool ReadGameFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string content;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (ok) text = std::move(content);
+    return ok;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -106,22 +131,29 @@ bool WriteGameFile(const std::string& path, const std::string& content) {
 
 bool CopyGameFile(const std::string& from, const std::string& to) {
     std::string content;
-    return ReadWholeFile(from, content) && WriteGameFile(to, content);
+    return ReadGameFile(from, content) && WriteGameFile(to, content);
 }
 
 BackupResult BackupGameFile(const std::string& from, const std::string& to) {
-    if (EntryExists(to)) return BackupResult::AlreadyThere;
-    struct stat info {};
-    // Nothing there, or a link to nothing: the game has no such file to lose.
-    if (::stat(from.c_str(), &info) != 0 && errno == ENOENT) return BackupResult::NoOriginal;
+    switch (KindAt(to)) {
+        case EntryKind::File: return BackupResult::AlreadyThere;
+        case EntryKind::Nothing: break;
+        default: return BackupResult::Blocked;
+    }
+    switch (KindAt(from)) {
+        case EntryKind::Nothing: return BackupResult::NoOriginal;
+        case EntryKind::File: break;
+        default: return BackupResult::NotAFile;
+    }
     std::string content;
-    if (!ReadWholeFile(from, content)) return BackupResult::Failed;
+    if (!ReadGameFile(from, content)) return BackupResult::Failed;
     const std::string temp = WriteTemporary(to, content);
     if (temp.empty()) return BackupResult::Failed;
     bool existed = false;
     if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;
     ::unlink(temp.c_str());
-    return existed ? BackupResult::AlreadyThere : BackupResult::Failed;
+    // Whatever appeared at `to` meanwhile is not known to be a copy of `from`.
+    return existed ? BackupResult::Blocked : BackupResult::Failed;
 }
 
 StagedFiles::~StagedFiles() {
@@ -134,11 +166,6 @@ bool StagedFiles::Stage(const std::string& path, std::string_view content) {
     if (temp.empty()) return false;
     staged_.push_back({temp, path});
     return true;
-}
-
-bool StagedFiles::StageCopy(const std::string& from, const std::string& to) {
-    std::string content;
-    return ReadWholeFile(from, content) && Stage(to, content);
 }
 
 // One flush of each file system that holds staged files costs far less than one a file.

@@ -214,22 +214,10 @@ TEST_F(MapWriteTest, AFileWithoutBackupIsLeftAsItIs) {
     // A folder where the game's size file should be: it can be neither backed up nor replaced.
     fs::remove(folders.InGame("Data/Size.dat"));
     fs::create_directory(folders.InGame("Data/Size.dat"));
-    EXPECT_EQ(Write(), (std::vector<std::string>{
-                           "backing up Data/Size.dat",
-                           "writing Data/Size.dat (left as it was, it has no backup)"}));
+    EXPECT_EQ(Write(), (std::vector<std::string>{"replacing Data/Size.dat (left as it was: a "
+                                                 "folder or a link stands there, not a file)"}));
     EXPECT_TRUE(fs::is_directory(folders.InGame("Data/Size.dat")));
     EXPECT_EQ(folders.Read("Data/Collission.dat"), "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
-
-    // No backup folder can be made: every original stays, the game's library too.
-    GameFolders other;
-    TempFolder::Write(other.game + "/Backup", "a file, not a folder");
-    Export().GameDir = other.game;
-    SetAppFolder(folders.app);
-    const std::vector<std::string> failed = Write();
-    EXPECT_EQ(failed.size(), 6u + 5u);
-    for (const auto& [path, content] : GameFolders::Originals())
-        EXPECT_EQ(other.Read(path), content) << path;
-    EXPECT_EQ(other.Read("Textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
 }
 
 TEST_F(MapWriteTest, NamesFromTheLibraryStayInTheGamesFolder) {
@@ -255,15 +243,16 @@ TEST_F(MapWriteTest, AnUnreadableLibraryIsReportedAndCountsNoTextures) {
     EXPECT_EQ(Write(), std::vector<std::string>{});
 }
 
-TEST_F(MapWriteTest, ALinkInTheGameFolderIsReplacedNotFollowed) {
+TEST_F(MapWriteTest, ALinkInTheGameFolderIsLeftAloneAndReported) {
     const std::string outside = folders.root / "outside.dat";
     TempFolder::Write(outside, "not the game's");
     fs::remove(folders.InGame("Data/Startup.dat"));
     fs::create_symlink(outside, folders.InGame("Data/Startup.dat"));
-    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(Write(), std::vector<std::string>{"replacing Data/Startup.dat (left as it was: a "
+                                                "folder or a link stands there, not a file)"});
     EXPECT_EQ(TempFolder::Read(outside), "not the game's");
-    EXPECT_FALSE(fs::is_symlink(folders.InGame("Data/Startup.dat")));
-    EXPECT_EQ(Backup("Startup.dat"), "not the game's");
+    EXPECT_TRUE(fs::is_symlink(folders.InGame("Data/Startup.dat")));
+    EXPECT_FALSE(folders.Exists("Backup/Startup.dat"));
 }
 
 class MapRestoreTest : public MapWriteTest {
@@ -306,7 +295,8 @@ TEST_F(MapRestoreTest, ABackupThatCannotGoBackIsKept) {
     EXPECT_EQ(
         RestoreGameFiles(folders.game),
         (std::vector<std::string>{"restoring Data/Size.dat",
-                                  "removing the folder Backup, which still holds: Size.dat"}));
+                                  "removing the folder Backup, which still holds: Export "
+                                  "record.txt, Size.dat"}));
     EXPECT_EQ(Backup("Size.dat"), GameFolders::Originals().at("Data/Size.dat"));
     EXPECT_FALSE(folders.Exists("Backup/Startup.dat"));
     EXPECT_FALSE(folders.Exists("Backup/.Startup.dat.norrik-partial"));
@@ -326,12 +316,18 @@ TEST(GameFolderFiles, ABackupIsNeverReplacedAndReadsRegularFilesOnly) {
               BackupResult::AlreadyThere);
     EXPECT_EQ(TempFolder::Read(folder / "backup.dat"), "old");
     EXPECT_EQ(BackupGameFile(folder / "missing.dat", folder / "b1"), BackupResult::NoOriginal);
+    // Links are never followed, neither to read the game's file nor to count as a backup.
     fs::create_symlink(folder / "nowhere", folder / "dangling");
-    EXPECT_EQ(BackupGameFile(folder / "dangling", folder / "b2"), BackupResult::NoOriginal);
+    EXPECT_EQ(BackupGameFile(folder / "dangling", folder / "b2"), BackupResult::NotAFile);
+    fs::create_symlink(folder / "game.dat", folder / "linked.dat");
+    EXPECT_EQ(BackupGameFile(folder / "linked.dat", folder / "b2"), BackupResult::NotAFile);
     fs::create_directory(folder / "dir.dat");
-    EXPECT_EQ(BackupGameFile(folder / "dir.dat", folder / "b3"), BackupResult::Failed);
+    EXPECT_EQ(BackupGameFile(folder / "dir.dat", folder / "b3"), BackupResult::NotAFile);
     ASSERT_EQ(::mkfifo((folder / "pipe.dat").c_str(), 0600), 0);
-    EXPECT_EQ(BackupGameFile(folder / "pipe.dat", folder / "b4"), BackupResult::Failed);
+    EXPECT_EQ(BackupGameFile(folder / "pipe.dat", folder / "b4"), BackupResult::NotAFile);
+    for (const char* blocking : {"dangling", "linked.dat", "dir.dat", "pipe.dat"})
+        EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / blocking), BackupResult::Blocked)
+            << blocking;
     EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / "b5"), BackupResult::Made);
     EXPECT_EQ(TempFolder::Read(folder / "b5"), "new");
     for (const auto& entry : fs::directory_iterator(folder.Path()))

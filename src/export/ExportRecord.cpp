@@ -8,6 +8,7 @@ namespace {
 constexpr const char* Heading = "NorrikCAD export record";
 constexpr const char* MapBackupKind = "map backup";
 constexpr const char* TextureBackupKind = "texture backup";
+constexpr const char* CreatedMapKind = "created map file";
 constexpr const char* CreatedKind = "created";
 
 bool IsMapFileName(const std::string& name) {
@@ -29,6 +30,7 @@ std::string ExportRecordText(const ExportRecord& record) {
     out.WriteString(Heading);
     WriteEntries(out, MapBackupKind, record.mapBackups);
     WriteEntries(out, TextureBackupKind, record.textureBackups);
+    WriteEntries(out, CreatedMapKind, record.createdMaps);
     WriteEntries(out, CreatedKind, record.created);
     return out.TakeText();
 }
@@ -44,6 +46,8 @@ std::optional<ExportRecord> ReadExportRecord(const std::string& text) {
         if (!IsPlainFileName(name) || !NotationCanCarry(name)) return std::nullopt;
         if (kind == MapBackupKind && IsMapFileName(name))
             record.mapBackups.insert(name);
+        else if (kind == CreatedMapKind && IsMapFileName(name))
+            record.createdMaps.insert(name);
         else if (kind == TextureBackupKind)
             record.textureBackups.insert(name);
         else if (kind == CreatedKind)

@@ -12,10 +12,14 @@ inline constexpr const char* ExportRecordName = "Export record.txt";
 
 struct ExportRecord {
     std::set<std::string> mapBackups;      // backups of the six map files, by their name
-    std::set<std::string> textureBackups;  // backups in Backup/Textures of files of the game's Textures
+    std::set<std::string> textureBackups;  // in Backup/Textures, of files of the game's Textures
+    std::set<std::string> createdMaps;     // the six map files the game did not have, by name
     std::set<std::string> created;         // files of the game's Textures the export created
 
-    bool Empty() const { return mapBackups.empty() && textureBackups.empty() && created.empty(); }
+    bool Empty() const {
+        return mapBackups.empty() && textureBackups.empty() && createdMaps.empty() &&
+               created.empty();
+    }
 };
 
 // The record's text, and its reading: nothing when the text is not such a record (another

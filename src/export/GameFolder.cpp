@@ -136,14 +136,20 @@ bool CopyGameFile(const std::string& from, const std::string& to) {
 
 BackupResult BackupGameFile(const std::string& from, const std::string& to) {
     switch (KindAt(to)) {
-        case EntryKind::File: return BackupResult::AlreadyThere;
-        case EntryKind::Nothing: break;
-        default: return BackupResult::Blocked;
+        case EntryKind::File:
+            return BackupResult::AlreadyThere;
+        case EntryKind::Nothing:
+            break;
+        default:
+            return BackupResult::Blocked;
     }
     switch (KindAt(from)) {
-        case EntryKind::Nothing: return BackupResult::NoOriginal;
-        case EntryKind::File: break;
-        default: return BackupResult::NotAFile;
+        case EntryKind::Nothing:
+            return BackupResult::NoOriginal;
+        case EntryKind::File:
+            break;
+        default:
+            return BackupResult::NotAFile;
     }
     std::string content;
     if (!ReadGameFile(from, content)) return BackupResult::Failed;

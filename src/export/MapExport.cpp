@@ -62,7 +62,7 @@ constexpr const char* ForeignBackupReason = "is no backup this export made";
 
 // A file the export puts into the game's "Textures" folder: the texture library or a bitmap.
 struct TextureFile {
-    std::string path;     // in the game's folder
+    std::string path;  // in the game's folder
     std::string content;
     std::string what;     // for the report
     bool backUp = false;  // the game's own file is copied into Backup/Textures first
@@ -152,7 +152,7 @@ private:
     }
 
     // Which of the six files get a backup now; a file whose backup path holds anything but this
-    // export's backup is left as it is.
+    // export's backup is left as it is, and one the game does not have is recorded as created.
     void PlanMapBackups() {
         for (size_t k = 0; k < GameMapFiles.size(); ++k) {
             const GameMapFile& file = GameMapFiles[k];
@@ -160,16 +160,18 @@ private:
             const EntryKind game = KindAt(Path(file));
             const EntryKind backup = KindAt(BackupPath(file));
             if (game == EntryKind::Folder || game == EntryKind::Other) {
-                Refuse(k, "replacing " + InGame(file) + " (left as it was: " + NotAFileReason +
-                              ")");
+                Refuse(k,
+                       "replacing " + InGame(file) + " (left as it was: " + NotAFileReason + ")");
             } else if (backup == EntryKind::File) {
                 if (!record_.mapBackups.contains(file.name))
                     Refuse(k, "replacing " + InGame(file) + " (left as it was: " + backupTail +
                                   " " + ForeignBackupReason + ")");
             } else if (backup != EntryKind::Nothing) {
-                Refuse(k, "backing up " + InGame(file) + " (" + backupTail + ": " +
-                              NotAFileReason + ")");
-            } else if (game == EntryKind::File) {
+                Refuse(k, "backing up " + InGame(file) + " (" + backupTail + ": " + NotAFileReason +
+                              ")");
+            } else if (game == EntryKind::Nothing) {
+                record_.createdMaps.insert(file.name);  // the restore deletes it again
+            } else if (!record_.createdMaps.contains(file.name)) {
                 backUp_[k] = true;
                 record_.mapBackups.insert(file.name);
             }
@@ -184,7 +186,8 @@ private:
     void MakeBackups() {
         for (size_t k = 0; k < GameMapFiles.size(); ++k) {
             if (!backUp_[k]) continue;
-            const BackupResult result = BackupGameFile(Path(GameMapFiles[k]), BackupPath(GameMapFiles[k]));
+            const BackupResult result =
+                BackupGameFile(Path(GameMapFiles[k]), BackupPath(GameMapFiles[k]));
             if (result != BackupResult::Made) Refuse(k, "backing up " + InGame(GameMapFiles[k]));
         }
         for (TextureFile& file : textureFiles_) {

@@ -9,28 +9,8 @@
 #include "export/MapExport.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
-#include "scene/FileNotation.h"
-#include "scene/SceneFiles.h"
 
 namespace {
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The library name on the map's second line; empty when the map cannot be read.
-std::string MapLibraryName(const std::string& gameDir) {
-    std::string text;
-    if (!ReadGameFile(GamePath(gameDir, GameNames::Objects, "Landscape.obj"), text)) return {};
-    NotationReader in(std::move(text));
-    int16_t count = 0;
-    std::string name;
-    in.ReadInt16(count);
-    in.ReadString(name);
-    return name;
-}
-
 std::string Joined(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     std::string all;
@@ -39,7 +19,7 @@ std::string Joined(std::vector<std::string> names) {
 }
 
 // One run of the restore on the record of the export: only the backups the record names go back
-// into the game, and only a library the export created is deleted.
+// into the game, and only the files the export created are deleted.
 class MapRestorer {
 public:
     explicit MapRestorer(std::string gameDir)
@@ -50,11 +30,9 @@ public:
 
     std::vector<std::string> Run() {
         if (!LoadRecord()) return failed_;
-        DeleteExportedLibrary();
+        DeleteCreatedTextures();
         RestoreTextures();
         RestoreMapFiles();
-        // The bitmaps the export created stay in the game.
-        record_.created.clear();
         KeepRecordOfWhatIsLeft();
         RemoveFolders();
         return failed_;
@@ -78,23 +56,25 @@ private:
         return false;
     }
 
-    void DeleteExportedLibrary() {
-        const std::string name = MapLibraryName(gameDir_);
-        if (name.empty() || Lower(name) == "landscape.tex") return;
-        if (!IsPlainFileName(name)) {
-            failed_.push_back("deleting the texture file \"" + name + "\" (not a plain file name)");
-            return;
+    // The library and the bitmaps the export wrote where the game had no file.
+    void DeleteCreatedTextures() {
+        for (auto name = record_.created.begin(); name != record_.created.end();) {
+            const bool gone = DeleteCreated(GamePath(gameDir_, GameNames::Textures, *name),
+                                            std::string(GameNames::Textures) + "/" + *name);
+            name = gone ? record_.created.erase(name) : std::next(name);
         }
-        const std::string path = GamePath(gameDir_, GameNames::Textures, name);
-        const std::string entry = FileTitle(path);
-        // A file of that name that the export did not create is the game's own.
-        if (!record_.created.contains(entry)) return;
-        const std::string tail = std::string(GameNames::Textures) + "/" + entry;
+    }
+
+    // Deletes a file the export created; true when it is gone.
+    bool DeleteCreated(const std::string& path, const std::string& tail) {
         const EntryKind kind = KindAt(path);
-        if (kind == EntryKind::Folder || kind == EntryKind::Other)
+        if (kind == EntryKind::Folder || kind == EntryKind::Other) {
             failed_.push_back("deleting " + tail + " (left as it is: no longer a file)");
-        else if (!RemoveGameFile(path))
-            failed_.push_back("deleting " + tail);
+            return false;
+        }
+        if (RemoveGameFile(path)) return true;
+        failed_.push_back("deleting " + tail);
+        return false;
     }
 
     void RestoreTextures() {
@@ -105,19 +85,25 @@ private:
             return;
         }
         for (auto name = record_.textureBackups.begin(); name != record_.textureBackups.end();) {
-            const bool back =
-                PutBack(JoinPath(textureBackups_, *name),
-                        GamePath(gameDir_, GameNames::Textures, *name),
-                        std::string(GameNames::Textures) + "/" + *name, inBackup + "/" + *name);
+            const bool back = PutBack(
+                JoinPath(textureBackups_, *name), GamePath(gameDir_, GameNames::Textures, *name),
+                std::string(GameNames::Textures) + "/" + *name, inBackup + "/" + *name);
             name = back ? record_.textureBackups.erase(name) : std::next(name);
         }
     }
 
     void RestoreMapFiles() {
+        for (const GameMapFile& file : GameMapFiles) {
+            if (!record_.createdMaps.contains(file.name)) continue;
+            if (DeleteCreated(GamePath(gameDir_, file.folder, file.name),
+                              std::string(file.folder) + "/" + file.name))
+                record_.createdMaps.erase(file.name);
+        }
         // A backup goes only once its copy is back in the game, so it is never the only copy lost.
         for (const GameMapFile& file : GameMapFiles) {
             if (!record_.mapBackups.contains(file.name)) continue;
-            if (PutBack(GameEntry(backupDir_, file.name), GamePath(gameDir_, file.folder, file.name),
+            if (PutBack(GameEntry(backupDir_, file.name),
+                        GamePath(gameDir_, file.folder, file.name),
                         std::string(file.folder) + "/" + file.name,
                         std::string(GameNames::Backup) + "/" + file.name))
                 record_.mapBackups.erase(file.name);
@@ -129,8 +115,10 @@ private:
     bool PutBack(const std::string& backup, const std::string& to, const std::string& tail,
                  const std::string& backupTail) {
         switch (KindAt(backup)) {
-            case EntryKind::Nothing: return true;
-            case EntryKind::File: break;
+            case EntryKind::Nothing:
+                return true;
+            case EntryKind::File:
+                break;
             default:
                 failed_.push_back("restoring " + tail + " (" + backupTail +
                                   " is a folder or a link, not a file)");
@@ -148,9 +136,8 @@ private:
     // What could not go back stays named in the record for the next restore.
     void KeepRecordOfWhatIsLeft() {
         if (KindAt(recordPath_) != EntryKind::File) return;
-        const bool done =
-            record_.Empty() ? RemoveGameFile(recordPath_)
-                            : WriteGameFile(recordPath_, ExportRecordText(record_));
+        const bool done = record_.Empty() ? RemoveGameFile(recordPath_)
+                                          : WriteGameFile(recordPath_, ExportRecordText(record_));
         if (!done) failed_.push_back("writing " + RecordTail());
     }
 

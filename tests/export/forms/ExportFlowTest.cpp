@@ -337,9 +337,9 @@ TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
     for (const auto& [path, content] : GameFolders::Originals())
         EXPECT_EQ(folders.Read(path), content) << path;
     EXPECT_FALSE(folders.Exists("Backup"));
-    EXPECT_FALSE(folders.Exists("Textures/Street.tex"));
-    EXPECT_EQ(folders.Read("Textures/brick.bmp"), "brick bits");
-    EXPECT_EQ(folders.Read("Textures/Tree.bmp"), "tree bits");
+    // What the export created where the game had no file goes again.
+    for (const char* created : {"Textures/Street.tex", "Textures/brick.bmp", "Textures/Tree.bmp"})
+        EXPECT_FALSE(folders.Exists(created)) << created;
 
     form->MenuItem("ZTRestoreOriginalMap")->trigger();
     prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);

@@ -4,11 +4,14 @@
 // that someone else put into the backup folder is never copied into the game, and the restore
 // deletes only what the export created. Every name is a plain file name, checked when the record
 // is read, so a crafted record can reach no path outside the game's folders.
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
 
 inline constexpr const char* ExportRecordName = "Export record.txt";
+// A record is a few lines a file; anything longer is none.
+inline constexpr size_t ExportRecordLimit = 1 << 20;
 
 struct ExportRecord {
     std::set<std::string> mapBackups;      // backups of the six map files, by their name

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "scene/AppFolder.h"
@@ -26,9 +28,21 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-// A temporary file beside path holding the content, flushed to the disk when asked. Empty on
-// failure.
-std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
+// Copies everything left to read from `in` into `out`.
+bool CopyAll(int in, int out) {
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        if (!WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    }
+}
+
+// A new temporary file beside path, its content written by `fill`, flushed to the disk when
+// asked. Empty on failure.
+std::string MakeTemporary(const std::string& path, const std::function<bool(int)>& fill,
+                          bool flush = true) {
     const std::string folder = DirOf(path);
     const std::string name = FileTitle(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -37,7 +51,7 @@ std::string WriteTemporary(const std::string& path, std::string_view content, bo
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return {};
-        const bool ok = WriteAll(fd, content) && (!flush || ::fsync(fd) == 0);
+        const bool ok = fill(fd) && (!flush || ::fsync(fd) == 0);
         if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
             return {};
@@ -45,6 +59,21 @@ std::string WriteTemporary(const std::string& path, std::string_view content, bo
         return temp;
     }
     return {};
+}
+
+std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
+    return MakeTemporary(
+        path, [content](int fd) { return WriteAll(fd, content); }, flush);
+}
+
+// A temporary file beside `to` holding a copy of the regular file `from`, copied piece by piece
+// so that no file size can exhaust the memory. Empty on failure.
+std::string CopyToTemporary(const std::string& from, const std::string& to) {
+    const int in = OpenGameFile(from);
+    if (in < 0) return {};
+    const std::string temp = MakeTemporary(to, [in](int out) { return CopyAll(in, out); });
+    ::close(in);
+    return temp;
 }
 
 // Moves temp to path only when nothing stands there: renameat2 with no-replace, or, where the
@@ -86,12 +115,22 @@ EntryKind KindAt(const std::string& path) {
     return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
-bool ReadGameFile(const std::string& path, std::string& text) {
+int OpenGameFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadGameFile(const std::string& path, std::string& text, size_t limit) {
+    const int fd = OpenGameFile(path);
+    if (fd < 0) return false;
     std::string content;
+    bool ok = true;
     char buffer[65536];
     while (ok) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -99,10 +138,32 @@ bool ReadGameFile(const std::string& path, std::string& text) {
         if (got < 0) ok = false;
         if (got <= 0) break;
         content.append(buffer, static_cast<size_t>(got));
+        ok = content.size() <= limit;
     }
     ::close(fd);
     if (ok) text = std::move(content);
     return ok;
+}
+
+std::optional<bool> GameFileHolds(const std::string& path, std::string_view content) {
+    const int fd = OpenGameFile(path);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<bool> same;
+    if (::fstat(fd, &info) == 0) same = static_cast<size_t>(info.st_size) == content.size();
+    char buffer[65536];
+    while (same == true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) same.reset();
+        if (got <= 0) break;
+        const size_t size = static_cast<size_t>(got);
+        same = size <= content.size() && std::memcmp(buffer, content.data(), size) == 0;
+        content.remove_prefix(std::min(size, content.size()));
+    }
+    ::close(fd);
+    if (same == true && !content.empty()) same = false;  // the file grew shorter meanwhile
+    return same;
 }
 
 bool IsFolder(const std::string& path) {
@@ -130,8 +191,14 @@ bool WriteGameFile(const std::string& path, const std::string& content) {
 }
 
 bool CopyGameFile(const std::string& from, const std::string& to) {
-    std::string content;
-    return ReadGameFile(from, content) && WriteGameFile(to, content);
+    if (IsFolder(to)) return false;
+    const std::string temp = CopyToTemporary(from, to);
+    if (temp.empty()) return false;
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 BackupResult BackupGameFile(const std::string& from, const std::string& to) {
@@ -151,9 +218,7 @@ BackupResult BackupGameFile(const std::string& from, const std::string& to) {
         default:
             return BackupResult::NotAFile;
     }
-    std::string content;
-    if (!ReadGameFile(from, content)) return BackupResult::Failed;
-    const std::string temp = WriteTemporary(to, content);
+    const std::string temp = CopyToTemporary(from, to);
     if (temp.empty()) return BackupResult::Failed;
     bool existed = false;
     if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;

@@ -2,6 +2,8 @@
 // Files in the game's folder. The game's own map files are only ever replaced whole (a temporary
 // file renamed into place), a backup once made is never replaced, and a symbolic link standing in
 // the game's folder is replaced itself, never followed to write somewhere else.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,15 @@ bool EntryExists(const std::string& path);
 // What stands at path itself; a link is never followed, so it counts as Other.
 enum class EntryKind { Nothing, File, Folder, Other };
 EntryKind KindAt(const std::string& path);
-// Reads the regular file at path whole; false for anything else, a link included.
-bool ReadGameFile(const std::string& path, std::string& text);
+// Opens the regular file at path for reading, never following a link nor waiting on a named pipe;
+// -1 for anything else. The caller closes it.
+int OpenGameFile(const std::string& path);
+// Reads the regular file at path whole; false for anything else, a link included, and for a file
+// longer than limit.
+bool ReadGameFile(const std::string& path, std::string& text, size_t limit);
+// Whether the regular file at path holds exactly these bytes, read piece by piece; nothing when
+// it is no regular file or cannot be read.
+std::optional<bool> GameFileHolds(const std::string& path, std::string_view content);
 // A folder stands at path (through links).
 bool IsFolder(const std::string& path);
 // Two paths name the same folder by file identity.

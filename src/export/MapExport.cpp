@@ -132,7 +132,7 @@ private:
         if (KindAt(recordPath_) == EntryKind::Nothing) return true;
         std::string text;
         std::optional<ExportRecord> read;
-        if (ReadGameFile(recordPath_, text)) read = ReadExportRecord(text);
+        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
         if (read) {
             record_ = *read;
             return true;
@@ -272,12 +272,12 @@ private:
     // False when the game's file stays as it is: it holds these bytes already, or (reported) it
     // cannot be backed up.
     bool ReplacesGameFile(TextureFile& file, const std::string& entry, const std::string& tail) {
-        std::string held;
-        if (!ReadGameFile(file.path, held)) {
+        const std::optional<bool> same = GameFileHolds(file.path, file.content);
+        if (!same) {
             failed_.push_back(file.what + " (" + tail + " left as it was: it cannot be read)");
             return false;
         }
-        if (held == file.content) return false;
+        if (*same) return false;
         const std::string backupTail = std::string(GameNames::Backup) + "/" + tail;
         if (!OpenTextureBackups()) {
             failed_.push_back(file.what + " (" + tail + " left as it was: " + GameNames::Backup +

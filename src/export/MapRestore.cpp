@@ -47,7 +47,7 @@ private:
         if (KindAt(recordPath_) == EntryKind::Nothing) return true;  // nothing was backed up
         std::string text;
         std::optional<ExportRecord> read;
-        if (ReadGameFile(recordPath_, text)) read = ReadExportRecord(text);
+        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
         if (read) {
             record_ = *read;
             return true;

@@ -119,6 +119,14 @@ TEST(GameFolderTest, NeedsAllFourSubFoldersInAnyCaseAndNeverTheProgramsOwn) {
     GameFolders lowerCase(lower);
     EXPECT_TRUE(IsGameDir(lowerCase.game));
 
+    // A folder the export writes in that is a link leads out of the game folder.
+    for (const char* linked : {"Data", "Objects", "Textures"}) {
+        GameFolders folders;
+        fs::rename(folders.InGame(linked), folders.root / "elsewhere");
+        fs::create_directory_symlink(folders.root / "elsewhere", folders.game + "/" + linked);
+        EXPECT_FALSE(IsGameDir(folders.game)) << linked;
+    }
+
     // The program's folder, reached through a link, holds the four sub-folders too.
     GameFolders folders;
     fs::create_directories(folders.app + "/Data");
@@ -512,6 +520,22 @@ TEST(GameFolderFiles, ABackupIsNeverReplacedAndReadsRegularFilesOnly) {
             << blocking;
     EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / "b5"), BackupResult::Made);
     EXPECT_EQ(TempFolder::Read(folder / "b5"), "new");
+    // Copied and compared piece by piece: a file longer than one piece comes through whole.
+    std::string large(300000, '\0');
+    for (size_t k = 0; k < large.size(); ++k) large[k] = static_cast<char>(k * 7 % 251);
+    TempFolder::Write(folder / "large.bmp", large);
+    EXPECT_EQ(BackupGameFile(folder / "large.bmp", folder / "b6"), BackupResult::Made);
+    EXPECT_EQ(TempFolder::Read(folder / "b6"), large);
+    EXPECT_TRUE(CopyGameFile(folder / "b6", folder / "b7"));
+    EXPECT_EQ(TempFolder::Read(folder / "b7"), large);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large), true);
+    std::string changed = large;
+    changed.back() ^= 1;
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", changed), false);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large + "x"), false);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large.substr(1)), false);
+    EXPECT_EQ(GameFileHolds(folder / "linked.dat", "new"), std::nullopt);
+    EXPECT_EQ(GameFileHolds(folder / "pipe.dat", ""), std::nullopt);
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         EXPECT_FALSE(IsOwnTemporaryFile(entry.path().filename())) << entry.path();
 }

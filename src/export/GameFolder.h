@@ -1,7 +1,7 @@
 #pragma once
-// Files in the game's folder. The game's own map files are only ever replaced whole (a temporary
-// file renamed into place), a backup once made is never replaced, and a symbolic link standing in
-// the game's folder is replaced itself, never followed to write somewhere else.
+// Files in the game's folder. The game's own files are only ever replaced whole (a temporary file
+// renamed into place), a backup once made is never replaced, and a symbolic link standing in the
+// game's folder is never followed, neither to read nor to write somewhere else.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -83,8 +83,8 @@ public:
         if (!IsGameDir(gameDir_)) return {"The game folder is no longer valid: " + gameDir_};
         if (!OpenBackupFolder() || !LoadRecord()) return failed_;
         textures_ = GameEntry(gameDir_, GameNames::Textures);
-        PlanMapBackups();
         const bool ownLibrary = Lower(texName) == GameTexName;
+        PlanMapBackups(ownLibrary);
         if (!names) failed_.push_back("reading the texture file " + texName);
         const std::vector<std::string> list = names ? *names : std::vector<std::string>{};
         if (!ownLibrary) PlanTextureFiles(list, texName);
@@ -153,7 +153,7 @@ private:
 
     // Which of the six files get a backup now; a file whose backup path holds anything but this
     // export's backup is left as it is, and one the game does not have is recorded as created.
-    void PlanMapBackups() {
+    void PlanMapBackups(bool writesGameLibrary) {
         for (size_t k = 0; k < GameMapFiles.size(); ++k) {
             const GameMapFile& file = GameMapFiles[k];
             const std::string backupTail = std::string(GameNames::Backup) + "/" + file.name;
@@ -170,7 +170,9 @@ private:
                 Refuse(k, "backing up " + InGame(file) + " (" + backupTail + ": " + NotAFileReason +
                               ")");
             } else if (game == EntryKind::Nothing) {
-                record_.createdMaps.insert(file.name);  // the restore deletes it again
+                // The export writes the game's library only when the scene's has its name.
+                if (&file != &GameMapFiles[5] || writesGameLibrary)
+                    record_.createdMaps.insert(file.name);  // the restore deletes it again
             } else if (!record_.createdMaps.contains(file.name)) {
                 backUp_[k] = true;
                 record_.mapBackups.insert(file.name);

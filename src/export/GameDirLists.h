@@ -19,3 +19,8 @@ std::vector<std::string> PathChain(const std::string& path);
 std::vector<std::string> SubFolders(const std::string& path);
 // path without "." and ".." parts and doubled or trailing separators; "/" for the root.
 std::string CleanFolderPath(const std::string& path);
+
+// The error box for a folder path typed into the export or restore dialog that cannot be opened.
+inline std::string FolderNotOpenedMessage(const std::string& typed) {
+    return "The folder \"" + typed + "\" cannot be opened.";
+}

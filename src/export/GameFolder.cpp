@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "scene/AppFolder.h"
-#include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
 
 namespace {
@@ -27,9 +28,21 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-// A temporary file beside path holding the content, flushed to the disk when asked. Empty on
-// failure.
-std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
+// Copies everything left to read from `in` into `out`.
+bool CopyAll(int in, int out) {
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        if (!WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    }
+}
+
+// A new temporary file beside path, its content written by `fill`, flushed to the disk when
+// asked. Empty on failure.
+std::string MakeTemporary(const std::string& path, const std::function<bool(int)>& fill,
+                          bool flush = true) {
     const std::string folder = DirOf(path);
     const std::string name = FileTitle(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -38,7 +51,7 @@ std::string WriteTemporary(const std::string& path, std::string_view content, bo
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return {};
-        const bool ok = WriteAll(fd, content) && (!flush || ::fsync(fd) == 0);
+        const bool ok = fill(fd) && (!flush || ::fsync(fd) == 0);
         if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
             return {};
@@ -46,6 +59,21 @@ std::string WriteTemporary(const std::string& path, std::string_view content, bo
         return temp;
     }
     return {};
+}
+
+std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
+    return MakeTemporary(
+        path, [content](int fd) { return WriteAll(fd, content); }, flush);
+}
+
+// A temporary file beside `to` holding a copy of the regular file `from`, copied piece by piece
+// so that no file size can exhaust the memory. Empty on failure.
+std::string CopyToTemporary(const std::string& from, const std::string& to) {
+    const int in = OpenGameFile(from);
+    if (in < 0) return {};
+    const std::string temp = MakeTemporary(to, [in](int out) { return CopyAll(in, out); });
+    ::close(in);
+    return temp;
 }
 
 // Moves temp to path only when nothing stands there: renameat2 with no-replace, or, where the
@@ -80,6 +108,64 @@ bool EntryExists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
+EntryKind KindAt(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return EntryKind::Nothing;
+    if (S_ISREG(info.st_mode)) return EntryKind::File;
+    return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+int OpenGameFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadGameFile(const std::string& path, std::string& text, size_t limit) {
+    const int fd = OpenGameFile(path);
+    if (fd < 0) return false;
+    std::string content;
+    bool ok = true;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+        ok = content.size() <= limit;
+    }
+    ::close(fd);
+    if (ok) text = std::move(content);
+    return ok;
+}
+
+std::optional<bool> GameFileHolds(const std::string& path, std::string_view content) {
+    const int fd = OpenGameFile(path);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<bool> same;
+    if (::fstat(fd, &info) == 0) same = static_cast<size_t>(info.st_size) == content.size();
+    char buffer[65536];
+    while (same == true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) same.reset();
+        if (got <= 0) break;
+        const size_t size = static_cast<size_t>(got);
+        same = size <= content.size() && std::memcmp(buffer, content.data(), size) == 0;
+        content.remove_prefix(std::min(size, content.size()));
+    }
+    ::close(fd);
+    if (same == true && !content.empty()) same = false;  // the file grew shorter meanwhile
+    return same;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -105,23 +191,40 @@ bool WriteGameFile(const std::string& path, const std::string& content) {
 }
 
 bool CopyGameFile(const std::string& from, const std::string& to) {
-    std::string content;
-    return ReadWholeFile(from, content) && WriteGameFile(to, content);
+    if (IsFolder(to)) return false;
+    const std::string temp = CopyToTemporary(from, to);
+    if (temp.empty()) return false;
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 BackupResult BackupGameFile(const std::string& from, const std::string& to) {
-    if (EntryExists(to)) return BackupResult::AlreadyThere;
-    struct stat info {};
-    // Nothing there, or a link to nothing: the game has no such file to lose.
-    if (::stat(from.c_str(), &info) != 0 && errno == ENOENT) return BackupResult::NoOriginal;
-    std::string content;
-    if (!ReadWholeFile(from, content)) return BackupResult::Failed;
-    const std::string temp = WriteTemporary(to, content);
+    switch (KindAt(to)) {
+        case EntryKind::File:
+            return BackupResult::AlreadyThere;
+        case EntryKind::Nothing:
+            break;
+        default:
+            return BackupResult::Blocked;
+    }
+    switch (KindAt(from)) {
+        case EntryKind::Nothing:
+            return BackupResult::NoOriginal;
+        case EntryKind::File:
+            break;
+        default:
+            return BackupResult::NotAFile;
+    }
+    const std::string temp = CopyToTemporary(from, to);
     if (temp.empty()) return BackupResult::Failed;
     bool existed = false;
     if (CommitWithoutReplacing(temp, to, existed)) return BackupResult::Made;
     ::unlink(temp.c_str());
-    return existed ? BackupResult::AlreadyThere : BackupResult::Failed;
+    // Whatever appeared at `to` meanwhile is not known to be a copy of `from`.
+    return existed ? BackupResult::Blocked : BackupResult::Failed;
 }
 
 StagedFiles::~StagedFiles() {
@@ -134,11 +237,6 @@ bool StagedFiles::Stage(const std::string& path, std::string_view content) {
     if (temp.empty()) return false;
     staged_.push_back({temp, path});
     return true;
-}
-
-bool StagedFiles::StageCopy(const std::string& from, const std::string& to) {
-    std::string content;
-    return ReadWholeFile(from, content) && Stage(to, content);
 }
 
 // One flush of each file system that holds staged files costs far less than one a file.

@@ -1,7 +1,9 @@
 #pragma once
-// Files in the game's folder. The game's own map files are only ever replaced whole (a temporary
-// file renamed into place), a backup once made is never replaced, and a symbolic link standing in
-// the game's folder is replaced itself, never followed to write somewhere else.
+// Files in the game's folder. The game's own files are only ever replaced whole (a temporary file
+// renamed into place), a backup once made is never replaced, and a symbolic link standing in the
+// game's folder is never followed, neither to read nor to write somewhere else.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,18 @@ std::string GameEntry(const std::string& folder, const std::string& name);
 
 // Something (a file, a folder, a link, even a dangling one) stands at path.
 bool EntryExists(const std::string& path);
+// What stands at path itself; a link is never followed, so it counts as Other.
+enum class EntryKind { Nothing, File, Folder, Other };
+EntryKind KindAt(const std::string& path);
+// Opens the regular file at path for reading, never following a link nor waiting on a named pipe;
+// -1 for anything else. The caller closes it.
+int OpenGameFile(const std::string& path);
+// Reads the regular file at path whole; false for anything else, a link included, and for a file
+// longer than limit.
+bool ReadGameFile(const std::string& path, std::string& text, size_t limit);
+// Whether the regular file at path holds exactly these bytes, read piece by piece; nothing when
+// it is no regular file or cannot be read.
+std::optional<bool> GameFileHolds(const std::string& path, std::string_view content);
 // A folder stands at path (through links).
 bool IsFolder(const std::string& path);
 // Two paths name the same folder by file identity.
@@ -20,7 +34,8 @@ bool SameFolder(const std::string& a, const std::string& b);
 // Replaces the entry at path with the content: written to a temporary file in the same folder,
 // then renamed over it. A symbolic link at path is replaced by the file; a folder is not.
 bool WriteGameFile(const std::string& path, const std::string& content);
-// Copies a regular file over `to` the same way. False when `from` is no readable regular file.
+// Copies a regular file over `to` the same way. False when `from` is no readable regular file (a
+// link is not followed).
 bool CopyGameFile(const std::string& from, const std::string& to);
 
 // Files written together: each is staged in a temporary file beside its path, then all are
@@ -36,8 +51,6 @@ public:
     // False (nothing staged) when the temporary file could not be written or a folder stands at
     // path.
     bool Stage(const std::string& path, std::string_view content);
-    // False when `from` is no readable regular file or staging failed.
-    bool StageCopy(const std::string& from, const std::string& to);
     // The paths that could not be put in place.
     std::vector<std::string> CommitAll();
 
@@ -49,10 +62,11 @@ private:
     std::vector<Staged> staged_;
 };
 
-enum class BackupResult { Made, AlreadyThere, NoOriginal, Failed };
+// NotAFile: a folder or a link stands at `from`; Blocked: one stands at `to`.
+enum class BackupResult { Made, AlreadyThere, NoOriginal, NotAFile, Blocked, Failed };
 // Copies the regular file `from` to `to` unless anything stands at `to` already: the copy is
 // committed so that no existing backup can be replaced, not even by a file that appears at `to`
-// while it is made.
+// while it is made. Only a regular file at `to` is AlreadyThere; links are never followed.
 BackupResult BackupGameFile(const std::string& from, const std::string& to);
 
 // Deletes the entry at path (a link, not its target). True when nothing stands there afterwards.

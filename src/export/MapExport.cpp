@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "appearance/LibraryFiles.h"
+#include "export/ExportRecord.h"
 #include "export/GameFolder.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
@@ -51,7 +52,26 @@ bool ReadLibraryNames(const std::string& path, std::vector<std::string>& names) 
 
 std::string InGame(const GameMapFile& file) { return std::string(file.folder) + "/" + file.name; }
 
-// One run of the writing: GameDir's paths and the list of what failed.
+// The scene's bitmap in the program's "Textures" folder, read whole for its copy into the game.
+bool ReadProgramBitmap(const std::string& name, std::string& content) {
+    return ReadWholeFile(TextureBitmapPath(name), content);
+}
+
+constexpr const char* NotAFileReason = "a folder or a link stands there, not a file";
+constexpr const char* ForeignBackupReason = "is no backup this export made";
+
+// A file the export puts into the game's "Textures" folder: the texture library or a bitmap.
+struct TextureFile {
+    std::string path;  // in the game's folder
+    std::string content;
+    std::string what;     // for the report
+    bool backUp = false;  // the game's own file is copied into Backup/Textures first
+};
+
+// One run of the writing: GameDir's paths, the export's record and the list of what failed.
+// Nothing in the game's folder is written before its backup folder and the record are sound and
+// the record names every backup about to be made; a game file is replaced only once its backup
+// exists, and a link in the game's folder is never followed.
 class MapWriter {
 public:
     explicit MapWriter(std::string gameDir) : gameDir_(std::move(gameDir)) {}
@@ -61,11 +81,22 @@ public:
                                  const std::string& collision, const std::string& size,
                                  const std::string& startup) {
         if (!IsGameDir(gameDir_)) return {"The game folder is no longer valid: " + gameDir_};
+        if (!OpenBackupFolder() || !LoadRecord()) return failed_;
+        textures_ = GameEntry(gameDir_, GameNames::Textures);
+        const bool ownLibrary = Lower(texName) == GameTexName;
+        PlanMapBackups(ownLibrary);
+        if (!names) failed_.push_back("reading the texture file " + texName);
+        const std::vector<std::string> list = names ? *names : std::vector<std::string>{};
+        if (!ownLibrary) PlanTextureFiles(list, texName);
+        if (!SaveRecord()) return failed_;
         MakeBackups();
         Replace(GameMapFiles[3], sceneText);
         Replace(GameMapFiles[4], lightText);
         DeleteGameLibrary();
-        WriteLibrary(names, texName);
+        if (ownLibrary)
+            WriteOwnLibrary(list, texName);
+        else
+            WriteTextureFiles();
         Replace(GameMapFiles[0], collision);
         Replace(GameMapFiles[1], size);
         Replace(GameMapFiles[2], startup);
@@ -77,30 +108,110 @@ private:
     std::string Path(const GameMapFile& file) const {
         return GamePath(gameDir_, file.folder, file.name);
     }
+    std::string BackupPath(const GameMapFile& file) const {
+        return GameEntry(backupDir_, file.name);
+    }
+
+    // The backup folder must be a folder of the game's own: a link would take the backups, and
+    // the restore's deletions, somewhere else.
+    bool OpenBackupFolder() {
+        backupDir_ = GameEntry(gameDir_, GameNames::Backup);
+        if (KindAt(backupDir_) == EntryKind::Nothing) ::mkdir(backupDir_.c_str(), 0777);
+        if (KindAt(backupDir_) == EntryKind::Folder) return true;
+        failed_.push_back(EntryExists(backupDir_)
+                              ? std::string(GameNames::Backup) +
+                                    " is a link or a file, not a folder of the game folder; "
+                                    "nothing was changed"
+                              : "creating the folder " + std::string(GameNames::Backup) +
+                                    "; nothing was changed");
+        return false;
+    }
+
+    bool LoadRecord() {
+        recordPath_ = JoinPath(backupDir_, ExportRecordName);
+        if (KindAt(recordPath_) == EntryKind::Nothing) return true;
+        std::string text;
+        std::optional<ExportRecord> read;
+        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
+        if (read) {
+            record_ = *read;
+            return true;
+        }
+        failed_.push_back(RecordTail() + " is not this program's record; nothing was changed");
+        return false;
+    }
+
+    bool SaveRecord() {
+        if (WriteGameFile(recordPath_, ExportRecordText(record_))) return true;
+        failed_.push_back("writing " + RecordTail() + "; nothing was changed");
+        return false;
+    }
+
+    std::string RecordTail() const {
+        return std::string(GameNames::Backup) + "/" + ExportRecordName;
+    }
+
+    // Which of the six files get a backup now; a file whose backup path holds anything but this
+    // export's backup is left as it is, and one the game does not have is recorded as created.
+    void PlanMapBackups(bool writesGameLibrary) {
+        for (size_t k = 0; k < GameMapFiles.size(); ++k) {
+            const GameMapFile& file = GameMapFiles[k];
+            const std::string backupTail = std::string(GameNames::Backup) + "/" + file.name;
+            const EntryKind game = KindAt(Path(file));
+            const EntryKind backup = KindAt(BackupPath(file));
+            if (game == EntryKind::Folder || game == EntryKind::Other) {
+                Refuse(k,
+                       "replacing " + InGame(file) + " (left as it was: " + NotAFileReason + ")");
+            } else if (backup == EntryKind::File) {
+                if (!record_.mapBackups.contains(file.name))
+                    Refuse(k, "replacing " + InGame(file) + " (left as it was: " + backupTail +
+                                  " " + ForeignBackupReason + ")");
+            } else if (backup != EntryKind::Nothing) {
+                Refuse(k, "backing up " + InGame(file) + " (" + backupTail + ": " + NotAFileReason +
+                              ")");
+            } else if (game == EntryKind::Nothing) {
+                // The export writes the game's library only when the scene's has its name.
+                if (&file != &GameMapFiles[5] || writesGameLibrary)
+                    record_.createdMaps.insert(file.name);  // the restore deletes it again
+            } else if (!record_.createdMaps.contains(file.name)) {
+                backUp_[k] = true;
+                record_.mapBackups.insert(file.name);
+            }
+        }
+    }
+
+    void Refuse(size_t k, const std::string& why) {
+        unsafe_[k] = true;
+        failed_.push_back(why);
+    }
 
     void MakeBackups() {
-        backupDir_ = GameEntry(gameDir_, GameNames::Backup);
-        if (!IsFolder(backupDir_)) ::mkdir(backupDir_.c_str(), 0777);
         for (size_t k = 0; k < GameMapFiles.size(); ++k) {
+            if (!backUp_[k]) continue;
             const BackupResult result =
-                BackupGameFile(Path(GameMapFiles[k]), GameEntry(backupDir_, GameMapFiles[k].name));
-            unsafe_[k] = result == BackupResult::Failed;
-            if (unsafe_[k]) failed_.push_back("backing up " + InGame(GameMapFiles[k]));
+                BackupGameFile(Path(GameMapFiles[k]), BackupPath(GameMapFiles[k]));
+            if (result != BackupResult::Made) Refuse(k, "backing up " + InGame(GameMapFiles[k]));
+        }
+        for (TextureFile& file : textureFiles_) {
+            if (!file.backUp) continue;
+            const std::string name = FileTitle(file.path);
+            if (BackupGameFile(file.path, JoinPath(textureBackups_, name)) != BackupResult::Made) {
+                failed_.push_back("backing up " + std::string(GameNames::Textures) + "/" + name +
+                                  " (" + file.what + " left out)");
+                file.path.clear();
+            }
         }
     }
 
     // A game file whose backup could not be made stays as it is.
     bool Unsafe(const GameMapFile& file) const {
         for (size_t k = 0; k < GameMapFiles.size(); ++k)
-            if (GameMapFiles[k].name == file.name) return unsafe_[k];
+            if (&GameMapFiles[k] == &file) return unsafe_[k];
         return false;
     }
 
     void Replace(const GameMapFile& file, const std::string& text) {
-        if (Unsafe(file)) {
-            failed_.push_back("writing " + InGame(file) + " (left as it was, it has no backup)");
-            return;
-        }
+        if (Unsafe(file)) return;  // reported when planned
         Stage(Path(file), text, "writing " + InGame(file));
     }
 
@@ -114,39 +225,104 @@ private:
 
     void DeleteGameLibrary() {
         const GameMapFile& library = GameMapFiles[5];
-        if (Unsafe(library)) return;  // reported with its backup
+        if (Unsafe(library)) return;  // reported when planned
         if (!RemoveGameFile(Path(library))) failed_.push_back("deleting " + InGame(library));
     }
 
-    void WriteLibrary(const std::vector<std::string>* names, const std::string& texName) {
-        const std::string tail = std::string(GameNames::Textures) + "/" + texName;
-        if (!names) failed_.push_back("reading the texture file " + texName);
-        const std::vector<std::string> none;
-        const std::vector<std::string>& list = names ? *names : none;
-        const bool ownLibrary = Lower(texName) == GameTexName;
-        if (ownLibrary && Unsafe(GameMapFiles[5])) {
-            failed_.push_back("writing " + tail + " (left as it was, it has no backup)");
-            return;
-        }
-        const std::string textures = GameEntry(gameDir_, GameNames::Textures);
-        Stage(GameEntry(textures, texName), GameTextureLibraryText(list), "writing " + tail);
-        if (ownLibrary) return;
+    // The library under the game's own name takes that file's place and copies no bitmap.
+    void WriteOwnLibrary(const std::vector<std::string>& list, const std::string& texName) {
+        if (Unsafe(GameMapFiles[5])) return;  // reported when planned
+        Stage(GameEntry(textures_, texName), GameTextureLibraryText(list),
+              "writing " + std::string(GameNames::Textures) + "/" + texName);
+    }
+
+    void PlanTextureFiles(const std::vector<std::string>& list, const std::string& texName) {
+        PlanTextureFile(texName, GameTextureLibraryText(list),
+                        "writing " + std::string(GameNames::Textures) + "/" + texName);
         for (const std::string& name : list) {
-            if (!IsPlainFileName(name) || !NotationCanCarry(name)) {
+            std::string content;
+            if (!IsPlainFileName(name) || !NotationCanCarry(name))
                 failed_.push_back("copying the bitmap \"" + name + "\" (not a plain file name)");
-            } else {
-                const std::string to = GameEntry(textures, name);
-                if (staged_.StageCopy(TextureBitmapPath(name), to))
-                    what_[to] = "copying the bitmap " + name;
-                else
-                    failed_.push_back("copying the bitmap " + name);
-            }
+            else if (!ReadProgramBitmap(name, content))
+                failed_.push_back("copying the bitmap " + name);
+            else
+                PlanTextureFile(name, std::move(content), "copying the bitmap " + name);
         }
+    }
+
+    // A name the game's folder has no file of is created (and recorded so); a file this export
+    // created is written over; the game's own file is left alone when it holds the same bytes,
+    // else it is backed up first, never over a backup it did not make.
+    void PlanTextureFile(const std::string& name, std::string content, const std::string& what) {
+        TextureFile file{GameEntry(textures_, name), std::move(content), what};
+        const std::string entry = FileTitle(file.path);
+        const std::string tail = std::string(GameNames::Textures) + "/" + entry;
+        switch (KindAt(file.path)) {
+            case EntryKind::Nothing:
+                record_.created.insert(entry);
+                break;
+            case EntryKind::File:
+                if (record_.created.contains(entry) || ReplacesGameFile(file, entry, tail)) break;
+                return;
+            default:
+                failed_.push_back(what + " (" + tail + " left as it was: " + NotAFileReason + ")");
+                return;
+        }
+        textureFiles_.push_back(std::move(file));
+    }
+
+    // False when the game's file stays as it is: it holds these bytes already, or (reported) it
+    // cannot be backed up.
+    bool ReplacesGameFile(TextureFile& file, const std::string& entry, const std::string& tail) {
+        const std::optional<bool> same = GameFileHolds(file.path, file.content);
+        if (!same) {
+            failed_.push_back(file.what + " (" + tail + " left as it was: it cannot be read)");
+            return false;
+        }
+        if (*same) return false;
+        const std::string backupTail = std::string(GameNames::Backup) + "/" + tail;
+        if (!OpenTextureBackups()) {
+            failed_.push_back(file.what + " (" + tail + " left as it was: " + GameNames::Backup +
+                              "/" + GameNames::Textures + " is no folder)");
+            return false;
+        }
+        switch (KindAt(JoinPath(textureBackups_, entry))) {
+            case EntryKind::Nothing:
+                file.backUp = true;
+                record_.textureBackups.insert(entry);
+                return true;
+            case EntryKind::File:
+                if (record_.textureBackups.contains(entry)) return true;
+                failed_.push_back(file.what + " (" + tail + " left as it was: " + backupTail + " " +
+                                  ForeignBackupReason + ")");
+                return false;
+            default:
+                failed_.push_back(file.what + " (" + tail + " left as it was, " + backupTail +
+                                  ": " + NotAFileReason + ")");
+                return false;
+        }
+    }
+
+    bool OpenTextureBackups() {
+        textureBackups_ = JoinPath(backupDir_, GameNames::Textures);
+        if (KindAt(textureBackups_) == EntryKind::Nothing) ::mkdir(textureBackups_.c_str(), 0777);
+        return KindAt(textureBackups_) == EntryKind::Folder;
+    }
+
+    void WriteTextureFiles() {
+        for (const TextureFile& file : textureFiles_)
+            if (!file.path.empty()) Stage(file.path, file.content, file.what);
     }
 
     std::string gameDir_;
     std::string backupDir_;
+    std::string textures_;
+    std::string textureBackups_;
+    std::string recordPath_;
+    ExportRecord record_;
     std::array<bool, GameMapFiles.size()> unsafe_{};
+    std::array<bool, GameMapFiles.size()> backUp_{};
+    std::vector<TextureFile> textureFiles_;
     std::vector<std::string> failed_;
     StagedFiles staged_;
     std::map<std::string, std::string> what_;  // what each staged path is, for the report
@@ -217,10 +393,10 @@ std::string GamePath(const std::string& gameDir, const std::string& folder,
 }
 
 bool IsGameDir(const std::string& gameDir) {
-    bool all = true;
-    for (const char* folder :
-         {GameNames::Data, GameNames::Materials, GameNames::Objects, GameNames::Textures})
-        all = IsFolder(GameEntry(gameDir, folder)) && all;
+    // The folders the export writes in must be the game's own, not links to somewhere else.
+    bool all = IsFolder(GameEntry(gameDir, GameNames::Materials));
+    for (const char* folder : {GameNames::Data, GameNames::Objects, GameNames::Textures})
+        all = KindAt(GameEntry(gameDir, folder)) == EntryKind::Folder && all;
     return all && !SameFolder(GameEntry(gameDir, GameNames::Textures), TexturesFolder());
 }
 

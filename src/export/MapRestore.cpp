@@ -1,41 +1,176 @@
 #include "export/MapRestore.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
+#include "export/ExportRecord.h"
 #include "export/GameFolder.h"
 #include "export/MapExport.h"
 #include "platform/Prompts.h"
-#include "scene/FileNotation.h"
-#include "scene/SceneFiles.h"
+#include "scene/AppFolder.h"
 
 namespace {
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+std::string Joined(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
+    return all;
 }
 
-// The library name on the map's second line; empty when the map cannot be read.
-std::string MapLibraryName(const std::string& gameDir) {
-    std::string text;
-    if (!ReadWholeFile(GamePath(gameDir, GameNames::Objects, "Landscape.obj"), text)) return {};
-    NotationReader in(std::move(text));
-    int16_t count = 0;
-    std::string name;
-    in.ReadInt16(count);
-    in.ReadString(name);
-    return name;
-}
+// One run of the restore on the record of the export: only the backups the record names go back
+// into the game, and only the files the export created are deleted.
+class MapRestorer {
+public:
+    explicit MapRestorer(std::string gameDir)
+        : gameDir_(std::move(gameDir)),
+          backupDir_(GameEntry(gameDir_, GameNames::Backup)),
+          textureBackups_(JoinPath(backupDir_, GameNames::Textures)),
+          recordPath_(JoinPath(backupDir_, ExportRecordName)) {}
 
-void DeleteExportedLibrary(const std::string& gameDir, std::vector<std::string>& failed) {
-    const std::string name = MapLibraryName(gameDir);
-    if (name.empty() || Lower(name) == "landscape.tex") return;
-    const std::string tail = std::string(GameNames::Textures) + "/" + name;
-    if (!IsPlainFileName(name)) {
-        failed.push_back("deleting the texture file \"" + name + "\" (not a plain file name)");
-    } else if (!RemoveGameFile(GamePath(gameDir, GameNames::Textures, name))) {
-        failed.push_back("deleting " + tail);
+    std::vector<std::string> Run() {
+        if (!LoadRecord()) return failed_;
+        DeleteCreatedTextures();
+        RestoreTextures();
+        RestoreMapFiles();
+        KeepRecordOfWhatIsLeft();
+        RemoveFolders();
+        return failed_;
     }
+
+private:
+    std::string RecordTail() const {
+        return std::string(GameNames::Backup) + "/" + ExportRecordName;
+    }
+
+    bool LoadRecord() {
+        if (KindAt(recordPath_) == EntryKind::Nothing) return true;  // nothing was backed up
+        std::string text;
+        std::optional<ExportRecord> read;
+        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
+        if (read) {
+            record_ = *read;
+            return true;
+        }
+        failed_.push_back(RecordTail() + " is not this program's record; nothing was changed");
+        return false;
+    }
+
+    // The library and the bitmaps the export wrote where the game had no file.
+    void DeleteCreatedTextures() {
+        for (auto name = record_.created.begin(); name != record_.created.end();) {
+            const bool gone = DeleteCreated(GamePath(gameDir_, GameNames::Textures, *name),
+                                            std::string(GameNames::Textures) + "/" + *name);
+            name = gone ? record_.created.erase(name) : std::next(name);
+        }
+    }
+
+    // Deletes a file the export created; true when it is gone.
+    bool DeleteCreated(const std::string& path, const std::string& tail) {
+        const EntryKind kind = KindAt(path);
+        if (kind == EntryKind::Folder || kind == EntryKind::Other) {
+            failed_.push_back("deleting " + tail + " (left as it is: no longer a file)");
+            return false;
+        }
+        if (RemoveGameFile(path)) return true;
+        failed_.push_back("deleting " + tail);
+        return false;
+    }
+
+    void RestoreTextures() {
+        if (record_.textureBackups.empty()) return;
+        const std::string inBackup = std::string(GameNames::Backup) + "/" + GameNames::Textures;
+        if (KindAt(textureBackups_) != EntryKind::Folder) {
+            failed_.push_back("restoring the files of " + inBackup + " (it is no folder)");
+            return;
+        }
+        for (auto name = record_.textureBackups.begin(); name != record_.textureBackups.end();) {
+            const bool back = PutBack(
+                JoinPath(textureBackups_, *name), GamePath(gameDir_, GameNames::Textures, *name),
+                std::string(GameNames::Textures) + "/" + *name, inBackup + "/" + *name);
+            name = back ? record_.textureBackups.erase(name) : std::next(name);
+        }
+    }
+
+    void RestoreMapFiles() {
+        for (const GameMapFile& file : GameMapFiles) {
+            if (!record_.createdMaps.contains(file.name)) continue;
+            if (DeleteCreated(GamePath(gameDir_, file.folder, file.name),
+                              std::string(file.folder) + "/" + file.name))
+                record_.createdMaps.erase(file.name);
+        }
+        // A backup goes only once its copy is back in the game, so it is never the only copy lost.
+        for (const GameMapFile& file : GameMapFiles) {
+            if (!record_.mapBackups.contains(file.name)) continue;
+            if (PutBack(GameEntry(backupDir_, file.name),
+                        GamePath(gameDir_, file.folder, file.name),
+                        std::string(file.folder) + "/" + file.name,
+                        std::string(GameNames::Backup) + "/" + file.name))
+                record_.mapBackups.erase(file.name);
+        }
+    }
+
+    // True when the backup is back in the game and deleted, or was missing (the game's file then
+    // stays as the export wrote it).
+    bool PutBack(const std::string& backup, const std::string& to, const std::string& tail,
+                 const std::string& backupTail) {
+        switch (KindAt(backup)) {
+            case EntryKind::Nothing:
+                return true;
+            case EntryKind::File:
+                break;
+            default:
+                failed_.push_back("restoring " + tail + " (" + backupTail +
+                                  " is a folder or a link, not a file)");
+                return false;
+        }
+        if (!CopyGameFile(backup, to)) {
+            failed_.push_back("restoring " + tail);
+            return false;
+        }
+        if (RemoveGameFile(backup)) return true;
+        failed_.push_back("deleting " + backupTail);
+        return false;
+    }
+
+    // What could not go back stays named in the record for the next restore.
+    void KeepRecordOfWhatIsLeft() {
+        if (KindAt(recordPath_) != EntryKind::File) return;
+        const bool done = record_.Empty() ? RemoveGameFile(recordPath_)
+                                          : WriteGameFile(recordPath_, ExportRecordText(record_));
+        if (!done) failed_.push_back("writing " + RecordTail());
+    }
+
+    void RemoveFolders() {
+        std::vector<std::string> left;
+        if (KindAt(textureBackups_) == EntryKind::Folder &&
+            !RemoveBackupFolder(textureBackups_, left)) {
+            for (std::string& name : left) name = std::string(GameNames::Textures) + "/" + name;
+            failed_.push_back("removing the folder " + std::string(GameNames::Backup) + "/" +
+                              GameNames::Textures + ", which still holds: " + Joined(left));
+        }
+        if (!RemoveBackupFolder(backupDir_, left))
+            failed_.push_back("removing the folder " + std::string(GameNames::Backup) +
+                              ", which still holds: " + Joined(left));
+    }
+
+    std::string gameDir_;
+    std::string backupDir_;
+    std::string textureBackups_;
+    std::string recordPath_;
+    ExportRecord record_;
+    std::vector<std::string> failed_;
+};
+
+// The backup folder must be a folder of the game's own: through a link, the restore would copy a
+// stranger's files into the game and delete files elsewhere.
+bool BackupIsAGameFolder(const std::string& gameDir) {
+    return KindAt(GameEntry(gameDir, GameNames::Backup)) == EntryKind::Folder;
+}
+
+std::string BackupNotAFolderText() {
+    return std::string(GameNames::Backup) +
+           " is a link or a file, not a folder of the game folder; nothing was changed";
 }
 }  // namespace
 
@@ -44,36 +179,23 @@ bool AcceptRestoreDir(const std::string& gameDir) {
         ThePrompts().Message(InvalidGameDirMessage, MsgStyle::ErrorOk);
         return false;
     }
-    if (!IsFolder(GameEntry(gameDir, GameNames::Backup))) {
+    const std::string backup = GameEntry(gameDir, GameNames::Backup);
+    if (!EntryExists(backup)) {
         ThePrompts().Message(OriginalMapInUseMessage, MsgStyle::InfoOk);
+        return false;
+    }
+    if (!BackupIsAGameFolder(gameDir)) {
+        ThePrompts().Message(std::string(MapNotRestoredText) + "\n" + BackupNotAFolderText(),
+                             MsgStyle::ErrorOk);
         return false;
     }
     return true;
 }
 
 std::vector<std::string> RestoreGameFiles(const std::string& gameDir) {
-    std::vector<std::string> failed;
-    DeleteExportedLibrary(gameDir, failed);
-    const std::string backupDir = GameEntry(gameDir, GameNames::Backup);
-    // A backup goes only once its copy is back in the game, so it is never the only copy lost.
-    for (const GameMapFile& file : GameMapFiles) {
-        const std::string backup = GameEntry(backupDir, file.name);
-        if (!EntryExists(backup)) continue;
-        const std::string tail = std::string(file.folder) + "/" + file.name;
-        if (!CopyGameFile(backup, GamePath(gameDir, file.folder, file.name)))
-            failed.push_back("restoring " + tail);
-        else if (!RemoveGameFile(backup))
-            failed.push_back("deleting " + std::string(GameNames::Backup) + "/" + file.name);
-    }
-    std::vector<std::string> left;
-    if (!RemoveBackupFolder(backupDir, left)) {
-        std::sort(left.begin(), left.end());
-        std::string names;
-        for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
-        failed.push_back("removing the folder " + std::string(GameNames::Backup) +
-                         ", which still holds: " + names);
-    }
-    return failed;
+    if (!IsGameDir(gameDir)) return {"The game folder is no longer valid: " + gameDir};
+    if (!BackupIsAGameFolder(gameDir)) return {BackupNotAFolderText()};
+    return MapRestorer(gameDir).Run();
 }
 
 void RestoreZantorMap(const std::string& gameDir) {

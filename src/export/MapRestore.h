@@ -1,6 +1,6 @@
 #pragma once
-// Putting the game's own map back: the backups made by the first export are copied back, the
-// texture library the export wrote under its own name is deleted, and the backup folder goes.
+// Putting the game's own map back: the backups the exports made are copied back, the files they
+// created where the game had none are deleted, and the backup folder goes.
 #include <string>
 #include <vector>
 

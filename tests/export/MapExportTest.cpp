@@ -5,10 +5,13 @@
 
 #include <bit>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <QLocale>
 
+#include "export/ExportRecord.h"
 #include "export/GameFolder.h"
 #include "export/MapExport.h"
 #include "export/MapRestore.h"
@@ -116,6 +119,14 @@ TEST(GameFolderTest, NeedsAllFourSubFoldersInAnyCaseAndNeverTheProgramsOwn) {
     GameFolders lowerCase(lower);
     EXPECT_TRUE(IsGameDir(lowerCase.game));
 
+    // A folder the export writes in that is a link leads out of the game folder.
+    for (const char* linked : {"Data", "Objects", "Textures"}) {
+        GameFolders folders;
+        fs::rename(folders.InGame(linked), folders.root / "elsewhere");
+        fs::create_directory_symlink(folders.root / "elsewhere", folders.game + "/" + linked);
+        EXPECT_FALSE(IsGameDir(folders.game)) << linked;
+    }
+
     // The program's folder, reached through a link, holds the four sub-folders too.
     GameFolders folders;
     fs::create_directories(folders.app + "/Data");
@@ -157,7 +168,9 @@ protected:
     GameFolders folders;
 };
 
-TEST_F(MapWriteTest, SecondExportKeepsTheBackupsAndBacksUpWhatWasMissing) {
+// A map file the game lacked is the export's own: never backed up as the game's, and the restore
+// deletes it again.
+TEST_F(MapWriteTest, SecondExportKeepsTheBackupsAndTheRestoreDeletesWhatTheGameLacked) {
     fs::remove(folders.InGame("Data/Size.dat"));
     EXPECT_EQ(Write(), std::vector<std::string>{});
     for (const auto& [path, content] : GameFolders::Originals()) {
@@ -169,7 +182,6 @@ TEST_F(MapWriteTest, SecondExportKeepsTheBackupsAndBacksUpWhatWasMissing) {
     EXPECT_EQ(folders.Read("Textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
     EXPECT_EQ(folders.Read("Textures/a.bmp"), "bitmap a");
     EXPECT_EQ(folders.Read("Textures/b.bmp"), "bitmap b");
-    const std::string firstSize = folders.Read("Data/Size.dat");
 
     EXPECT_EQ(WriteZantorMap(0, {}, {}, {}, {Vec3{1, 0, 1}, Vec3{2, 0, 2}}),
               std::vector<std::string>{});
@@ -177,9 +189,19 @@ TEST_F(MapWriteTest, SecondExportKeepsTheBackupsAndBacksUpWhatWasMissing) {
         if (path != "Data/Size.dat") {
             EXPECT_EQ(Backup(fs::path(path).filename()), content) << path;
         }
-    EXPECT_EQ(Backup("Size.dat"), firstSize);
+    EXPECT_FALSE(folders.Exists("Backup/Size.dat"));
     EXPECT_EQ(folders.Read("Data/Collission.dat"), "0\r\n");
     EXPECT_EQ(folders.Read("Data/Size.dat"), "1\r\n2\r\n1\r\n2\r\n");
+
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    EXPECT_FALSE(folders.Exists("Data/Size.dat"));
+    for (const auto& [path, content] : GameFolders::Originals())
+        if (path != "Data/Size.dat") {
+            EXPECT_EQ(folders.Read(path), content) << path;
+        }
+    for (const char* created :
+         {"Textures/Street.tex", "Textures/a.bmp", "Textures/b.bmp", "Backup"})
+        EXPECT_FALSE(folders.Exists(created)) << created;
 }
 
 TEST_F(MapWriteTest, TheGamesOwnLibraryNameCopiesNoBitmap) {
@@ -214,22 +236,10 @@ TEST_F(MapWriteTest, AFileWithoutBackupIsLeftAsItIs) {
     // A folder where the game's size file should be: it can be neither backed up nor replaced.
     fs::remove(folders.InGame("Data/Size.dat"));
     fs::create_directory(folders.InGame("Data/Size.dat"));
-    EXPECT_EQ(Write(), (std::vector<std::string>{
-                           "backing up Data/Size.dat",
-                           "writing Data/Size.dat (left as it was, it has no backup)"}));
+    EXPECT_EQ(Write(), (std::vector<std::string>{"replacing Data/Size.dat (left as it was: a "
+                                                 "folder or a link stands there, not a file)"}));
     EXPECT_TRUE(fs::is_directory(folders.InGame("Data/Size.dat")));
     EXPECT_EQ(folders.Read("Data/Collission.dat"), "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
-
-    // No backup folder can be made: every original stays, the game's library too.
-    GameFolders other;
-    TempFolder::Write(other.game + "/Backup", "a file, not a folder");
-    Export().GameDir = other.game;
-    SetAppFolder(folders.app);
-    const std::vector<std::string> failed = Write();
-    EXPECT_EQ(failed.size(), 6u + 5u);
-    for (const auto& [path, content] : GameFolders::Originals())
-        EXPECT_EQ(other.Read(path), content) << path;
-    EXPECT_EQ(other.Read("Textures/Street.tex"), "2\r\n\"a.bmp\"\r\n\"b.bmp\"\r\n");
 }
 
 TEST_F(MapWriteTest, NamesFromTheLibraryStayInTheGamesFolder) {
@@ -255,15 +265,186 @@ TEST_F(MapWriteTest, AnUnreadableLibraryIsReportedAndCountsNoTextures) {
     EXPECT_EQ(Write(), std::vector<std::string>{});
 }
 
-TEST_F(MapWriteTest, ALinkInTheGameFolderIsReplacedNotFollowed) {
+TEST_F(MapWriteTest, ALinkInTheGameFolderIsLeftAloneAndReported) {
     const std::string outside = folders.root / "outside.dat";
     TempFolder::Write(outside, "not the game's");
     fs::remove(folders.InGame("Data/Startup.dat"));
     fs::create_symlink(outside, folders.InGame("Data/Startup.dat"));
-    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(Write(), std::vector<std::string>{"replacing Data/Startup.dat (left as it was: a "
+                                                "folder or a link stands there, not a file)"});
     EXPECT_EQ(TempFolder::Read(outside), "not the game's");
-    EXPECT_FALSE(fs::is_symlink(folders.InGame("Data/Startup.dat")));
-    EXPECT_EQ(Backup("Startup.dat"), "not the game's");
+    EXPECT_TRUE(fs::is_symlink(folders.InGame("Data/Startup.dat")));
+    EXPECT_FALSE(folders.Exists("Backup/Startup.dat"));
+}
+
+// A backup folder that is a link or a file is refused before any file is touched, by the export
+// (with its failure box) and by the restore: through a link the export would take a stranger's
+// file for the game's backup, and the restore would empty the folder it leads to.
+TEST(BackupFolder, ThatIsNoFolderOfTheGameIsRefusedBeforeAnythingIsTouched) {
+    enum class Kind { LinkToOutside, LinkToData, File, DanglingLink };
+    for (Kind kind : {Kind::LinkToOutside, Kind::LinkToData, Kind::File, Kind::DanglingLink}) {
+        GameFolders folders;
+        ResetScene();
+        ResetExport();
+        AddPoly({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, true, 3);
+        folders.AddLibrary("Street.tex", "1\r\n\"a.bmp\"\r\n0\r\n0\r\n0\r\n", {{"a.bmp", "a"}});
+        Scene().TexFilePath = folders.AppTextures("Street.tex");
+        Export().GameDir = folders.game;
+        const std::string outside = folders.root / "outside";
+        fs::create_directory(outside);
+        TempFolder::Write(outside + "/Size.dat", "a stranger's size");
+        const std::string backup = folders.game + "/Backup";
+        switch (kind) {
+            case Kind::LinkToOutside:
+                fs::create_directory_symlink(outside, backup);
+                break;
+            case Kind::LinkToData:
+                fs::create_directory_symlink(folders.InGame("Data"), backup);
+                break;
+            case Kind::File:
+                TempFolder::Write(backup, "a file");
+                break;
+            case Kind::DanglingLink:
+                fs::create_symlink(folders.root / "nowhere", backup);
+                break;
+        }
+        const auto before = GameFolders::Snapshot(folders.root.Path());
+        const std::string refused =
+            "Backup is a link or a file, not a folder of the game folder; nothing was changed";
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectMessage(std::string(MapNotSavedText) + "\n" + refused, MsgStyle::ErrorOk);
+            SaveZantorMap(0, {}, {}, {}, {});
+            prompts.ExpectMessage(std::string(MapNotRestoredText) + "\n" + refused,
+                                  MsgStyle::ErrorOk);
+            EXPECT_FALSE(AcceptRestoreDir(folders.game));
+        }
+        EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{refused});
+        EXPECT_EQ(GameFolders::Snapshot(folders.root.Path()), before) << static_cast<int>(kind);
+    }
+}
+
+// Only a regular file that this export made counts as a backup; anything else at a backup path
+// keeps the game's file as it is, and says so.
+TEST_F(MapWriteTest, OnlyTheExportsOwnFileAtABackupPathIsABackup) {
+    const std::string outside = folders.root / "outside.dat";
+    TempFolder::Write(outside, "a stranger's size");
+    const std::string notAFile =
+        "backing up Data/Size.dat (Backup/Size.dat: a folder or a link stands there, not a file)";
+    const std::string foreign =
+        "replacing Data/Size.dat (left as it was: Backup/Size.dat is no "
+        "backup this export made)";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& at) { fs::create_directory(at); }, notAFile},
+        {"dangling link",
+         [&](const std::string& at) { fs::create_symlink(folders.root / "no", at); }, notAFile},
+        {"link", [&](const std::string& at) { fs::create_symlink(outside, at); }, notAFile},
+        {"stranger's file", [](const std::string& at) { TempFolder::Write(at, "a stranger's"); },
+         foreign},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folders.game + "/Backup");
+        fs::create_directory(folders.game + "/Backup");
+        c.plant(folders.game + "/Backup/Size.dat");
+        EXPECT_EQ(Write(), std::vector<std::string>{c.failure}) << c.what;
+        EXPECT_EQ(folders.Read("Data/Size.dat"), GameFolders::Originals().at("Data/Size.dat"))
+            << c.what;
+        EXPECT_EQ(folders.Read("Data/Collission.dat"), "2\r\n1\r\n0\r\n2\r\n3\r\n0\r\n5\r\n");
+        EXPECT_EQ(TempFolder::Read(outside), "a stranger's size");
+        // The restore leaves the game's file and the stranger's entry, and says so.
+        const std::vector<std::string> failed = RestoreGameFiles(folders.game);
+        ASSERT_FALSE(failed.empty()) << c.what;
+        EXPECT_EQ(failed.back(), "removing the folder Backup, which still holds: Size.dat");
+        EXPECT_EQ(folders.Read("Data/Size.dat"), GameFolders::Originals().at("Data/Size.dat"));
+        for (const auto& [path, content] : GameFolders::Originals())
+            EXPECT_EQ(folders.Read(path), content) << c.what << " " << path;
+    }
+}
+
+// The game's own files in its "Textures" folder are backed up before the export replaces them,
+// the same bytes are left alone, and the restore brings back exactly what the game had.
+TEST_F(MapWriteTest, TheGamesOwnTexturesAreBackedUpAndComeBack) {
+    TempFolder::Write(folders.InGame("Textures/Street.tex"), "the game's street");
+    TempFolder::Write(folders.InGame("Textures/Same.bmp"), "same bits");
+    const std::string library =
+        "3\r\n\"Grass.bmp\"\r\n0\r\n0\r\n0\r\n\"Same.bmp\"\r\n0\r\n0\r\n0\r\n\"New.bmp\"\r\n0\r\n"
+        "0\r\n0\r\n";
+    UseLibrary(
+        "Street.tex", library,
+        {{"Grass.bmp", "the program's grass"}, {"Same.bmp", "same bits"}, {"New.bmp", "new bits"}});
+    const auto game = GameFolders::Snapshot(folders.game);
+    struct stat same {};
+    ASSERT_EQ(::stat(folders.InGame("Textures/Same.bmp").c_str(), &same), 0);
+
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(folders.Read("Textures/Grass.bmp"), "the program's grass");
+    EXPECT_EQ(folders.Read("Textures/New.bmp"), "new bits");
+    EXPECT_EQ(folders.Read("Textures/Street.tex"),
+              "3\r\n\"Grass.bmp\"\r\n\"Same.bmp\"\r\n\"New.bmp\"\r\n");
+    EXPECT_EQ(Backup("Textures/Grass.bmp"), "game's own grass");
+    EXPECT_EQ(Backup("Textures/Street.tex"), "the game's street");
+    EXPECT_FALSE(folders.Exists("Backup/Textures/Same.bmp"));
+    EXPECT_FALSE(folders.Exists("Backup/Textures/New.bmp"));
+    struct stat after {};
+    ASSERT_EQ(::stat(folders.InGame("Textures/Same.bmp").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, same.st_ino);
+
+    // A second export replaces the files the first one wrote without taking them for the game's.
+    folders.AddLibrary("Street.tex", library, {{"Grass.bmp", "grass 2"}, {"New.bmp", "new 2"}});
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    EXPECT_EQ(folders.Read("Textures/New.bmp"), "new 2");
+    EXPECT_EQ(Backup("Textures/Grass.bmp"), "game's own grass");
+    EXPECT_FALSE(folders.Exists("Backup/Textures/New.bmp"));
+
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    EXPECT_EQ(GameFolders::Snapshot(folders.game), game);
+}
+
+TEST(ExportRecordText, ReadsBackAndRefusesAnythingElse) {
+    ExportRecord record;
+    record.mapBackups = {"Size.dat", "Landscape.obj"};
+    record.textureBackups = {"Grass.bmp", "a, b.bmp"};
+    record.createdMaps = {"Startup.dat"};
+    record.created = {"Street.tex"};
+    const std::optional<ExportRecord> read = ReadExportRecord(ExportRecordText(record));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->mapBackups, record.mapBackups);
+    EXPECT_EQ(read->textureBackups, record.textureBackups);
+    EXPECT_EQ(read->createdMaps, record.createdMaps);
+    EXPECT_EQ(read->created, record.created);
+    EXPECT_TRUE(ReadExportRecord("\"NorrikCAD export record\"\r\n"));
+
+    const std::string head = "\"NorrikCAD export record\"\r\n";
+    for (const std::string& text : {
+             std::string("original landscape\r\n"),
+             std::string(""),
+             head + "\"created\"\r\n\"../../outside.txt\"\r\n",
+             head + "\"created\"\r\n\"Textures/x.bmp\"\r\n",
+             head + "\"texture backup\"\r\n\"..\"\r\n",
+             head + "\"map backup\"\r\n\"passwd\"\r\n",
+             head + "\"created map file\"\r\n\"Grass.bmp\"\r\n",
+             head + "\"deleted\"\r\n\"Size.dat\"\r\n",
+             head + "\"created\"\r\n",
+         })
+        EXPECT_FALSE(ReadExportRecord(text)) << text;
+}
+
+// A record that is not the export's stops the restore before it touches anything.
+TEST_F(MapWriteTest, ACraftedRecordReachesNothingOutsideTheGame) {
+    ASSERT_EQ(Write(), std::vector<std::string>{});
+    TempFolder::Write(folders.root / "outside.txt", "someone's file");
+    TempFolder::Write(folders.InGame("Backup/Export record.txt"),
+                      "\"NorrikCAD export record\"\r\n\"created\"\r\n\"../../outside.txt\"\r\n");
+    const auto before = GameFolders::Snapshot(folders.root.Path());
+    EXPECT_EQ(RestoreGameFiles(folders.game),
+              std::vector<std::string>{
+                  "Backup/Export record.txt is not this program's record; nothing was changed"});
+    EXPECT_EQ(GameFolders::Snapshot(folders.root.Path()), before);
 }
 
 class MapRestoreTest : public MapWriteTest {
@@ -287,12 +468,11 @@ TEST_F(MapRestoreTest, AMissingBackupIsNoFailure) {
     EXPECT_FALSE(AcceptRestoreDir(folders.game));
 }
 
-TEST_F(MapRestoreTest, ALibraryNameWithAPathDeletesNothing) {
+// The restore deletes what the export's record names, never a name read from the game's map.
+TEST_F(MapRestoreTest, TheLibraryNamedInTheMapIsNotTrusted) {
     TempFolder::Write(folders.InGame("Objects/Landscape.obj"), "1\r\n\"../../x.tex\"\r\n");
     TempFolder::Write(folders.root / "x.tex", "someone's file");
-    EXPECT_EQ(RestoreGameFiles(folders.game),
-              std::vector<std::string>{
-                  "deleting the texture file \"../../x.tex\" (not a plain file name)"});
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
     EXPECT_EQ(TempFolder::Read(folders.root / "x.tex"), "someone's file");
     for (const auto& [path, content] : GameFolders::Originals())
         EXPECT_EQ(folders.Read(path), content) << path;
@@ -303,10 +483,10 @@ TEST_F(MapRestoreTest, ABackupThatCannotGoBackIsKept) {
     fs::remove(folders.InGame("Data/Size.dat"));
     fs::create_directory(folders.InGame("Data/Size.dat"));
     TempFolder::Write(folders.InGame("Backup/.Startup.dat.norrik-partial"), "half");
-    EXPECT_EQ(
-        RestoreGameFiles(folders.game),
-        (std::vector<std::string>{"restoring Data/Size.dat",
-                                  "removing the folder Backup, which still holds: Size.dat"}));
+    EXPECT_EQ(RestoreGameFiles(folders.game),
+              (std::vector<std::string>{"restoring Data/Size.dat",
+                                        "removing the folder Backup, which still holds: Export "
+                                        "record.txt, Size.dat"}));
     EXPECT_EQ(Backup("Size.dat"), GameFolders::Originals().at("Data/Size.dat"));
     EXPECT_FALSE(folders.Exists("Backup/Startup.dat"));
     EXPECT_FALSE(folders.Exists("Backup/.Startup.dat.norrik-partial"));
@@ -326,14 +506,36 @@ TEST(GameFolderFiles, ABackupIsNeverReplacedAndReadsRegularFilesOnly) {
               BackupResult::AlreadyThere);
     EXPECT_EQ(TempFolder::Read(folder / "backup.dat"), "old");
     EXPECT_EQ(BackupGameFile(folder / "missing.dat", folder / "b1"), BackupResult::NoOriginal);
+    // Links are never followed, neither to read the game's file nor to count as a backup.
     fs::create_symlink(folder / "nowhere", folder / "dangling");
-    EXPECT_EQ(BackupGameFile(folder / "dangling", folder / "b2"), BackupResult::NoOriginal);
+    EXPECT_EQ(BackupGameFile(folder / "dangling", folder / "b2"), BackupResult::NotAFile);
+    fs::create_symlink(folder / "game.dat", folder / "linked.dat");
+    EXPECT_EQ(BackupGameFile(folder / "linked.dat", folder / "b2"), BackupResult::NotAFile);
     fs::create_directory(folder / "dir.dat");
-    EXPECT_EQ(BackupGameFile(folder / "dir.dat", folder / "b3"), BackupResult::Failed);
+    EXPECT_EQ(BackupGameFile(folder / "dir.dat", folder / "b3"), BackupResult::NotAFile);
     ASSERT_EQ(::mkfifo((folder / "pipe.dat").c_str(), 0600), 0);
-    EXPECT_EQ(BackupGameFile(folder / "pipe.dat", folder / "b4"), BackupResult::Failed);
+    EXPECT_EQ(BackupGameFile(folder / "pipe.dat", folder / "b4"), BackupResult::NotAFile);
+    for (const char* blocking : {"dangling", "linked.dat", "dir.dat", "pipe.dat"})
+        EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / blocking), BackupResult::Blocked)
+            << blocking;
     EXPECT_EQ(BackupGameFile(folder / "game.dat", folder / "b5"), BackupResult::Made);
     EXPECT_EQ(TempFolder::Read(folder / "b5"), "new");
+    // Copied and compared piece by piece: a file longer than one piece comes through whole.
+    std::string large(300000, '\0');
+    for (size_t k = 0; k < large.size(); ++k) large[k] = static_cast<char>(k * 7 % 251);
+    TempFolder::Write(folder / "large.bmp", large);
+    EXPECT_EQ(BackupGameFile(folder / "large.bmp", folder / "b6"), BackupResult::Made);
+    EXPECT_EQ(TempFolder::Read(folder / "b6"), large);
+    EXPECT_TRUE(CopyGameFile(folder / "b6", folder / "b7"));
+    EXPECT_EQ(TempFolder::Read(folder / "b7"), large);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large), true);
+    std::string changed = large;
+    changed.back() ^= 1;
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", changed), false);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large + "x"), false);
+    EXPECT_EQ(GameFileHolds(folder / "large.bmp", large.substr(1)), false);
+    EXPECT_EQ(GameFileHolds(folder / "linked.dat", "new"), std::nullopt);
+    EXPECT_EQ(GameFileHolds(folder / "pipe.dat", ""), std::nullopt);
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         EXPECT_FALSE(IsOwnTemporaryFile(entry.path().filename())) << entry.path();
 }

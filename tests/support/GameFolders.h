@@ -63,6 +63,22 @@ public:
         return ::lstat(InGame(path).c_str(), &info) == 0;
     }
 
+    // Everything under folder by its path relative to folder, links not followed: a file's bytes,
+    // a link's target, or "folder".
+    static std::map<std::string, std::string> Snapshot(const std::string& folder) {
+        std::map<std::string, std::string> tree;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string path = std::filesystem::relative(entry.path(), folder).string();
+            if (entry.is_symlink())
+                tree[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+            else if (entry.is_directory())
+                tree[path] = "folder";
+            else
+                tree[path] = "file " + TempFolder::Read(entry.path());
+        }
+        return tree;
+    }
+
     static constexpr const char* DefaultNames[4] = {"Data", "Materials", "Objects", "Textures"};
 
     TempFolder root;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
 
@@ -26,10 +27,19 @@ QString NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return path == "/" ? QStringLiteral("/") : QString::fromStdString(path.substr(slash + 1));
 }
+
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
 }  // namespace
 
-GameDirChooser::GameDirChooser(QWidget* parent, QRect driveGeometry, QRect dirGeometry)
-    : QObject(parent), drives_(new QComboBox(parent)), folders_(new QListWidget(parent)) {
+GameDirChooser::GameDirChooser(QWidget* parent, QRect driveGeometry, QRect dirGeometry,
+                               QRect pathGeometry)
+    : QObject(parent),
+      drives_(new QComboBox(parent)),
+      folders_(new QListWidget(parent)),
+      typed_(new QLineEdit(parent)) {
     drives_->setObjectName("ZantorDrive");
     drives_->setGeometry(driveGeometry);
     folders_->setObjectName("ZantorDir");
@@ -38,14 +48,36 @@ GameDirChooser::GameDirChooser(QWidget* parent, QRect driveGeometry, QRect dirGe
     folders_->setIconSize(QSize(16, 16));  // the open and the closed folder alike, one row each
     connect(drives_, &QComboBox::currentIndexChanged, this, &GameDirChooser::DriveChosen);
     connect(folders_, &QListWidget::itemActivated, this, &GameDirChooser::EntryOpened);
-    if (!OpenFolder(CleanFolderPath(QDir::currentPath().toStdString()))) OpenFolder("/");
+    typed_->setObjectName("ZantorPath");
+    typed_->setGeometry(pathGeometry);
+    typed_->setPlaceholderText("Type or paste a folder path");
+    connect(typed_, &QLineEdit::returnPressed, this, &GameDirChooser::TakeTypedPath);
+}
+
+void GameDirChooser::Refresh() {
+    std::string folder = path_.empty() ? CleanFolderPath(QDir::currentPath().toStdString()) : path_;
+    while (!OpenFolder(folder) && folder != "/") folder = ParentOf(folder);
     RefreshDrives();
+}
+
+bool GameDirChooser::TakeTypedPath() {
+    const std::string text = typed_->text().trimmed().toStdString();
+    if (text.empty() || text == path_) return true;
+    const std::string folder = CleanFolderPath(text.starts_with('/') ? text : path_ + "/" + text);
+    if (folder != path_ && !OpenFolder(folder)) {
+        ThePrompts().Message(FolderNotOpenedMessage(text), MsgStyle::ErrorOk);
+        return false;
+    }
+    ChooseDriveOfPath();
+    typed_->setText(QString::fromStdString(path_));
+    return true;
 }
 
 bool GameDirChooser::OpenFolder(const std::string& path) {
     const std::string folder = CleanFolderPath(path);
     if (::access(folder.c_str(), R_OK | X_OK) != 0) return false;
     path_ = folder;
+    typed_->setText(QString::fromStdString(folder));
     const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     folders_->clear();

@@ -20,8 +20,8 @@ RestoreZT::RestoreZT(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 }
 
 void RestoreZT::BuildControls() {
-    chooser_ =
-        new GameDirChooser(this, TwipRect(240, 360, 3375, 315), TwipRect(240, 720, 3375, 1665));
+    chooser_ = new GameDirChooser(this, TwipRect(240, 360, 3375, 315),
+                                  TwipRect(240, 720, 3375, 1665), TwipRect(3840, 1920, 3015, 315));
     QLabel* label =
         AddLabel(this, "Label8",
                  "Please select the Zantor game directory to restore the original Zantor map.",
@@ -36,7 +36,7 @@ void RestoreZT::BuildControls() {
 
 void RestoreZT::Open() {
     if (!isVisible()) {
-        chooser_->RefreshDrives();
+        chooser_->Refresh();
         const QRect screen = QApplication::primaryScreen()->availableGeometry();
         move(screen.center() - rect().center());
     }
@@ -46,6 +46,7 @@ void RestoreZT::Open() {
 }
 
 void RestoreZT::RestoreButtClicked() {
+    if (!chooser_->TakeTypedPath()) return;
     const std::string gameDir = chooser_->Path();
     if (!AcceptRestoreDir(gameDir)) return;
     hide();

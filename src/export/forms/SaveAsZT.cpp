@@ -79,8 +79,8 @@ void SaveAsZT::BuildTexts() {
 }
 
 void SaveAsZT::BuildDirLists() {
-    chooser_ =
-        new GameDirChooser(this, TwipRect(120, 5880, 3375, 315), TwipRect(120, 6240, 3375, 1665));
+    chooser_ = new GameDirChooser(this, TwipRect(120, 5880, 3375, 315),
+                                  TwipRect(120, 6240, 3375, 1665), TwipRect(3720, 7320, 3015, 315));
     QLabel* label =
         AddLabel(this, "Label8",
                  "Please select the Zantor game directory to export the map direct into the game.",
@@ -97,7 +97,7 @@ void SaveAsZT::BuildButtons() {
 
 void SaveAsZT::Open() {
     if (!isVisible()) {
-        chooser_->RefreshDrives();
+        chooser_->Refresh();
         const QRect screen = QApplication::primaryScreen()->availableGeometry();
         move(screen.center() - rect().center());
     }
@@ -109,7 +109,7 @@ void SaveAsZT::Open() {
 // The folder test leaves the dialog open on an invalid folder; a valid one hides it before the
 // questions and the picks in the view.
 void SaveAsZT::SaveButtClicked() {
-    if (!AcceptGameDir(chooser_->Path())) return;
+    if (!chooser_->TakeTypedPath() || !AcceptGameDir(chooser_->Path())) return;
     hide();
     StartExportPicks();
 }

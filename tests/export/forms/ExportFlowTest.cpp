@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "export/GameDirLists.h"
 #include "export/MapExport.h"
 #include "export/MapRestore.h"
 #include "export/forms/ExportWiring.h"
@@ -236,6 +239,18 @@ protected:
         ASSERT_EQ(found.size(), 1) << name;
         emit list->itemActivated(found.front());
     }
+    static QStringList ShownFolders(QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("ZantorDir");
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row) shown << list->item(row)->text().trimmed();
+        return shown;
+    }
+    static void TypeAndEnter(QWidget* dialog, const std::string& path) {
+        auto* typed = dialog->findChild<QLineEdit*>("ZantorPath");
+        typed->setText(QString::fromStdString(path));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(typed, &enter);
+    }
     void OpenExportDialog() {
         form->MenuItem("ZTSaveAsZantorMap")->trigger();
         ASSERT_TRUE(exportDialog->isVisible());
@@ -337,9 +352,9 @@ TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
     for (const auto& [path, content] : GameFolders::Originals())
         EXPECT_EQ(folders.Read(path), content) << path;
     EXPECT_FALSE(folders.Exists("Backup"));
-    EXPECT_FALSE(folders.Exists("Textures/Street.tex"));
-    EXPECT_EQ(folders.Read("Textures/brick.bmp"), "brick bits");
-    EXPECT_EQ(folders.Read("Textures/Tree.bmp"), "tree bits");
+    // What the export created where the game had no file goes again.
+    for (const char* created : {"Textures/Street.tex", "Textures/brick.bmp", "Textures/Tree.bmp"})
+        EXPECT_FALSE(folders.Exists(created)) << created;
 
     form->MenuItem("ZTRestoreOriginalMap")->trigger();
     prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);
@@ -419,6 +434,53 @@ TEST_F(ExportFlowTest, TheListsShowFoldersOnlyAndRefuseAVanishedDrive) {
     drives->setCurrentIndex(drives->count() - 1);
     EXPECT_EQ(drives->currentIndex(), shownDrive);
     EXPECT_EQ(chooser.Path(), folders.game);
+}
+
+// The lists are read when a dialog is shown, not when the program starts, and again at every
+// showing; a folder path can also be typed or pasted.
+TEST_F(ExportFlowTest, TheListsAreReadAtEveryShowingAndAPathCanBeTyped) {
+    struct WorkingDirectory {
+        fs::path before = fs::current_path();
+        ~WorkingDirectory() { fs::current_path(before); }
+    } keep;
+    // The dialogs were made before the working directory and these folders existed.
+    fs::current_path(folders.root.Path());
+    fs::create_directory(folders.root / "Made after start");
+    OpenExportDialog();
+    EXPECT_EQ(exportDialog->Chooser().Path(), folders.root.Path());
+    EXPECT_TRUE(ShownFolders(exportDialog).contains("Made after start"));
+    auto* typed = exportDialog->findChild<QLineEdit*>("ZantorPath");
+    EXPECT_EQ(typed->text().toStdString(), folders.root.Path());
+
+    Press(exportDialog, "CancelButt");
+    fs::create_directory(folders.root / "Made later");
+    OpenExportDialog();
+    EXPECT_TRUE(ShownFolders(exportDialog).contains("Made later"));
+
+    TypeAndEnter(exportDialog, folders.game + "/Data/");
+    EXPECT_EQ(exportDialog->Chooser().Path(), folders.game + "/Data");
+    EXPECT_EQ(typed->text().toStdString(), folders.game + "/Data");
+    prompts.ExpectMessage(FolderNotOpenedMessage("/no/such/folder"), MsgStyle::ErrorOk);
+    TypeAndEnter(exportDialog, "/no/such/folder");
+    EXPECT_EQ(exportDialog->Chooser().Path(), folders.game + "/Data");
+    // A path typed but not yet entered is the one the export button takes.
+    typed->setText(QString::fromStdString(folders.game));
+    StartChain("0", StartPositionsMessage);
+    EXPECT_EQ(Export().GameDir, folders.game);
+    PressKey(Qt::Key_Escape);
+
+    // The restore dialog: read at its first showing, and a pasted path.
+    fs::create_directory(folders.root / "Made for the restore");
+    form->MenuItem("ZTRestoreOriginalMap")->trigger();
+    EXPECT_EQ(restoreDialog->Chooser().Path(), folders.root.Path());
+    EXPECT_TRUE(ShownFolders(restoreDialog).contains("Made for the restore"));
+    QApplication::clipboard()->setText(QString::fromStdString(folders.game));
+    auto* pasted = restoreDialog->findChild<QLineEdit*>("ZantorPath");
+    pasted->selectAll();
+    pasted->paste();
+    prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);
+    Press(restoreDialog, "RestoreButt");
+    EXPECT_EQ(restoreDialog->Chooser().Path(), folders.game);
 }
 
 }  // namespace

@@ -98,11 +98,10 @@ TEST_F(ViewEventsFlowTest, CtrlReleasedInADialogOpenedByItsShortcutEndsCtrlClick
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     view->setFocus();
-    QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyPress(view, Qt::Key_H, Qt::ControlModifier);  // Ctrl goes down in the view
     auto* chooser = Find<AddPolyForm>("AddPolyForm");
     ASSERT_TRUE(chooser->isVisible());
-    QTest::keyRelease(chooser, Qt::Key_Control, Qt::NoModifier);
+    QTest::keyRelease(chooser, Qt::Key_H, Qt::ControlModifier);  // H and Ctrl come up there
 
     Click(Centre(0));
     EXPECT_EQ(1, Scene().NumSelPolys);

@@ -44,7 +44,8 @@ std::string ChooseFileToOpen(const std::string& title, const std::string& folder
     return IsCancelled(chosen, pattern) ? std::string() : chosen;
 }
 
-std::string ChooseFileToSave(const std::string& title, const LibraryKind& kind) {
+std::string ChooseFileToSave(const std::string& title, const LibraryKind& kind,
+                             const LeftOutEntries& leftOut) {
     Prompts& prompts = ThePrompts();
     for (;;) {
         const std::string chosen =
@@ -55,15 +56,33 @@ std::string ChooseFileToSave(const std::string& title, const LibraryKind& kind) 
             prompts.Message(kind.outsideFolderMessage, MsgStyle::InfoOk);
             continue;
         }
-        if (Exists(path) &&
-            prompts.Message(ReplaceFileQuestion(path), MsgStyle::YesNo) != MsgAnswer::Yes)
-            continue;
-        return path;
+        if (!Exists(path)) return path;
+        const bool losesEntries = leftOut.count > 0 && SameFile(path, leftOut.file);
+        const std::string question =
+            losesEntries ? ReplaceLeftOutFileQuestion(path, leftOut.count, kind.entry, kind.entries)
+                         : ReplaceFileQuestion(path);
+        if (prompts.Message(question, MsgStyle::YesNo) == MsgAnswer::Yes) return path;
     }
 }
 
 std::string ReplaceFileQuestion(const std::string& path) {
     return "The file " + path + " already exists. Do you wish to replace it?";
+}
+
+std::string ReplaceLeftOutFileQuestion(const std::string& path, int32_t count, const char* one,
+                                       const char* many) {
+    const bool single = count == 1;
+    return "The file " + path + " already exists. It holds " + std::to_string(count) + " " +
+           (single ? one : many) + " that NorrikCAD left out when it was opened. If you replace " +
+           "it, " +
+           (single ? "this " + std::string(one) + " is" : "these " + std::string(many) + " are") +
+           " lost. Do you wish to replace it?";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
 }
 
 std::optional<double> TypedNumber(const std::string& text) {

@@ -46,6 +46,13 @@ struct MaterialLibraryFile {
     int32_t leftOut = 0;
 };
 
+// The entries a library file declared beyond the table when it was read: saving over that file
+// would lose them.
+struct LeftOutEntries {
+    std::string file;  // the file they were left out of; "" = none
+    int32_t count = 0;
+};
+
 // Reads a whole library. Nothing when the file cannot be read, its count is negative or not a
 // number, or a value of an entry that fits in the table is missing or not a number: a library is
 // taken completely or not at all.

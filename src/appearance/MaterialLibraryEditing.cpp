@@ -11,8 +11,13 @@
 
 namespace {
 LibraryKind MaterialFiles() {
-    return {MaterialLibraryPattern, "*.mat *.MAT", ".mat", MaterialsFolder(),
-            MaterialFileOutsideMessage};
+    return {.pattern = MaterialLibraryPattern,
+            .filter = "*.mat *.MAT",
+            .extension = ".mat",
+            .folder = MaterialsFolder(),
+            .outsideFolderMessage = MaterialFileOutsideMessage,
+            .entry = "material",
+            .entries = "materials"};
 }
 
 bool IsShown(int16_t index) { return index >= 0 && index < MatLibrary().NumLibMat(); }
@@ -132,19 +137,22 @@ bool OpenMatLibrary() {
     lib.ActLibMat = lib.LibMat.empty() ? -1 : 0;
     lib.LibMatFile = path;
     lib.LibMatSaved = true;
+    lib.LeftOut = {path, file->leftOut};
     const std::string leftOut = LibraryLeftOutMessage(file->leftOut, "material", "materials");
     if (!leftOut.empty()) ThePrompts().Message(leftOut, MsgStyle::InfoOk);
     return true;
 }
 
 bool SaveMatLibrary() {
-    const std::string path = ChooseFileToSave(SaveMaterialFileTitle, MaterialFiles());
-    if (path.empty()) return false;
     MatLibraryState& lib = MatLibrary();
+    const std::string path = ChooseFileToSave(SaveMaterialFileTitle, MaterialFiles(), lib.LeftOut);
+    if (path.empty()) return false;
+    const bool overLeftOut = SameFile(path, lib.LeftOut.file);
     if (!WriteMaterialLibrary(path, lib.LibMat)) {
         ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
         return false;
     }
+    if (overLeftOut) lib.LeftOut = {};  // the file holds no more than the library now
     lib.LibMatFile = path;
     lib.LibMatSaved = true;
     return true;

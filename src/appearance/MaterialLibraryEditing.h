@@ -26,6 +26,8 @@ struct MatLibraryState {
     int16_t ActLibMat = -1;           // the material shown; -1 while the library is empty
     bool LibMatSaved = true;
     std::string LibMatFile;  // the file open or last saved; "" = none
+    // What the file opened declared beyond the table; a save over that file asks first.
+    LeftOutEntries LeftOut;
 
     int16_t NumLibMat() const { return static_cast<int16_t>(LibMat.size()); }
 };

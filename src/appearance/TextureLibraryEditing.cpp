@@ -13,8 +13,13 @@ namespace {
 constexpr const char* BitmapFilter = "*.bmp *.BMP";
 
 LibraryKind TextureFiles() {
-    return {TextureLibraryPattern, "*.tex *.TEX", ".tex", TexturesFolder(),
-            TextureFileOutsideMessage};
+    return {.pattern = TextureLibraryPattern,
+            .filter = "*.tex *.TEX",
+            .extension = ".tex",
+            .folder = TexturesFolder(),
+            .outsideFolderMessage = TextureFileOutsideMessage,
+            .entry = "texture",
+            .entries = "textures"};
 }
 
 bool IsShown(int16_t index) { return index >= 0 && index < TexLibrary().NumLibTex(); }
@@ -165,19 +170,22 @@ bool OpenTexLibrary() {
     lib.ActLibTex = lib.LibTex.empty() ? -1 : 0;
     lib.LibTexFile = path;
     lib.LibTexSaved = true;
+    lib.LeftOut = {path, file->leftOut};
     const std::string leftOut = LibraryLeftOutMessage(file->leftOut, "texture", "textures");
     if (!leftOut.empty()) ThePrompts().Message(leftOut, MsgStyle::InfoOk);
     return true;
 }
 
 bool SaveTexLibrary() {
-    const std::string path = ChooseFileToSave(SaveTextureFileTitle, TextureFiles());
-    if (path.empty()) return false;
     TexLibraryState& lib = TexLibrary();
+    const std::string path = ChooseFileToSave(SaveTextureFileTitle, TextureFiles(), lib.LeftOut);
+    if (path.empty()) return false;
+    const bool overLeftOut = SameFile(path, lib.LeftOut.file);
     if (!WriteTextureLibrary(path, lib.LibTex)) {
         ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
         return false;
     }
+    if (overLeftOut) lib.LeftOut = {};  // the file holds no more than the library now
     lib.LibTexFile = path;
     lib.LibTexSaved = true;
     return true;

@@ -42,6 +42,8 @@ struct TexLibraryState {
     int16_t ActLibTex = -1;  // the texture shown; -1 while the library is empty
     bool LibTexSaved = true;
     std::string LibTexFile;  // the file open or last saved; "" = none
+    // What the file opened declared beyond the table; a save over that file asks first.
+    LeftOutEntries LeftOut;
 
     int16_t NumLibTex() const { return static_cast<int16_t>(LibTex.size()); }
 };

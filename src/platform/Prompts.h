@@ -12,6 +12,8 @@ struct FileDialogRequest {
     std::string initialDir;
     std::string fileName;  // a pattern such as "*.obj", which also filters the list
     std::string filter;
+    // Added with a dot to a name typed without an extension ("obj"); empty: nothing is added.
+    std::string defaultSuffix;
 };
 
 class Prompts {

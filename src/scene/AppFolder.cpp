@@ -11,6 +11,7 @@
 
 #include <QStandardPaths>
 #include <QString>
+#include <QStringDecoder>
 
 std::string ExecutableFolder() {
     std::error_code error;
@@ -44,8 +45,20 @@ bool IsPlainName(const std::string& name) {
            name.find(PathSeparator) == std::string::npos;
 }
 
+bool IsValidUtf8(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded =
+        decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    return !decoder.hasError();
+}
+
+// Letter case is folded only between names that are text: a name that is not valid UTF-8 decodes
+// with replacement characters, and two different such names would then seem alike.
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+    if (a == b) return true;
+    if (!IsValidUtf8(a) || !IsValidUtf8(b)) return false;
+    return QString::fromUtf8(a.data(), qsizetype(a.size()))
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 std::vector<std::string> NamesMatchingIgnoringCase(const std::string& folder,

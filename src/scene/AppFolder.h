@@ -20,7 +20,9 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The path of the file `name` in `folder`: folder + separator + name when that exists; else the
 // entry of the folder whose name matches it ignoring letter case (the first in name order), so
 // names written on a system that ignores case still find their files; else folder + separator +
-// name unchanged. Only plain names are looked up: a name with a separator is joined as it is.
+// name unchanged. Case is ignored only between names that are valid UTF-8: two different byte
+// strings never match because they decode alike. Only plain names are looked up: a name with a
+// separator is joined as it is.
 std::string FindInFolder(const std::string& folder, const std::string& name);
 
 // True when the file at path lies directly in the folder (not in a sub-folder): the canonical form

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "scene/SavingFiles.h"
+
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -312,24 +314,19 @@ bool FileReplacement::Write(std::string_view content) {
 
     const std::string folder = FolderOf(target_);
     const std::string name = target_.substr(folder.size());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp =
-            folder + "." + name + ".saving" + (attempt ? std::to_string(attempt) : "");
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return false;
-        tempPath_ = temp;
-        // The old file's permissions, before any content, so a private file is never readable
-        // to others on its way.
-        const bool ok = (!exists || ::fchmod(fd, info.st_mode & 0777) == 0) &&
-                        WriteAll(fd, content) && ::fsync(fd) == 0;
-        if (::close(fd) != 0 || !ok) {
-            Discard();
-            return false;
-        }
-        return true;
+    std::string temp;
+    const int fd = CreateSavingFile(folder, name, temp);
+    if (fd < 0) return false;
+    tempPath_ = temp;
+    // The old file's permissions, before any content, so a private file is never readable to
+    // others on its way.
+    const bool ok = (!exists || ::fchmod(fd, info.st_mode & 0777) == 0) && WriteAll(fd, content) &&
+                    ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) {
+        Discard();
+        return false;
     }
-    return false;
+    return true;
 }
 
 bool FileReplacement::Commit() {
@@ -339,6 +336,8 @@ bool FileReplacement::Commit() {
         return false;
     }
     tempPath_.clear();
+    const std::string folder = FolderOf(target_);
+    RemoveSavingLeftovers(folder, target_.substr(folder.size()));
     return true;
 }
 

@@ -79,6 +79,8 @@ bool ReadWholeFile(const std::string& path, std::string& text);
 // temporary file is removed. It behaves as writing the file itself would: a write-protected file
 // (one whose owner may not write it, whoever runs the program) is refused, the file keeps its
 // permissions, and a symbolic link is followed, so its target is replaced and the link stays.
+// The temporary file's name is new each time (SavingFiles.h); a Commit removes the temporary files
+// of this file that earlier saves left behind.
 class FileReplacement {
 public:
     explicit FileReplacement(std::string path);

@@ -192,14 +192,21 @@ std::string LightFileText() {
     return LightFileText(s.Lights.data(), s.NumLights);
 }
 
-bool SaveScene() {
+bool SaveScene(std::string* failedPath) {
     const std::string& path = Scene().ScenePath;
     const std::string lightPath = LightFilePath(path);
-    if (lightPath == path) return false;  // a name ending in "lig" would be its own light file
+    auto failed = [&](const std::string& which) {
+        if (failedPath) *failedPath = which;
+        return false;
+    };
+    if (lightPath == path) return failed(path);  // a name ending in "lig" is its own light file
     FileReplacement sceneFile(path);
     FileReplacement lightFile(lightPath);
-    return sceneFile.Write(SceneFileText()) && lightFile.Write(LightFileText()) &&
-           sceneFile.Commit() && lightFile.Commit();
+    if (!sceneFile.Write(SceneFileText())) return failed(path);
+    if (!lightFile.Write(LightFileText())) return failed(lightPath);
+    if (!sceneFile.Commit()) return failed(path);
+    if (!lightFile.Commit()) return failed(lightPath);
+    return true;
 }
 
 void ReadSceneFile(NotationReader& in, SceneLoad& load) {

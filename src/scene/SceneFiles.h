@@ -39,8 +39,9 @@ std::string SceneFileText(const Poly* polys, int16_t count, const std::string& t
 std::string LightFileText(const Light* lights, int16_t count);
 
 // Writes ScenePath and its light file. Both are written to temporary files first and renamed
-// into place only when both are complete, so a failure leaves the old files as they were.
-bool SaveScene();
+// into place only when both are complete, so a failure leaves the old files as they were. On a
+// failure, `failedPath` (when given) names the file that could not be written.
+bool SaveScene(std::string* failedPath = nullptr);
 
 // What reading a scene file pair found beside the tables it filled.
 struct SceneLoad {

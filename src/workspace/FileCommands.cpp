@@ -22,6 +22,7 @@ FileDialogRequest SceneDialog(bool save, const char* title) {
     request.initialDir = ObjectsFolder();
     request.fileName = ScenePattern;
     request.filter = ScenePattern;
+    if (save) request.defaultSuffix = "obj";
     return request;
 }
 
@@ -45,6 +46,10 @@ std::string LibraryPath(const std::string& folder, const std::string& name,
     return {};
 }
 }  // namespace
+
+std::string WithSceneExtension(const std::string& path) {
+    return FileTitle(path).find('.') == std::string::npos ? path + SceneExtension : path;
+}
 
 std::string CouldNotOpenMessage(const std::string& path) {
     return "Couldn't open the file " + path + ".";
@@ -214,8 +219,9 @@ void MarkWritten() {
 SaveOutcome SaveToCurrentPath() {
     SceneState& s = Scene();
     if (!MayReplaceLightFileOf(s.ScenePath)) return SaveOutcome::Declined;
-    if (!SaveScene()) {
-        ThePrompts().Message(CouldNotSaveMessage(s.ScenePath), MsgStyle::ErrorOk);
+    std::string failed = s.ScenePath;
+    if (!SaveScene(&failed)) {
+        ThePrompts().Message(CouldNotSaveMessage(failed), MsgStyle::ErrorOk);
         return SaveOutcome::Failed;
     }
     MarkWritten();
@@ -223,15 +229,17 @@ SaveOutcome SaveToCurrentPath() {
 }
 
 SaveOutcome SaveUnderNewPath() {
-    const std::string path = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
-    if (IsCancelled(path)) return SaveOutcome::Cancelled;
+    const std::string chosen = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
+    if (IsCancelled(chosen)) return SaveOutcome::Cancelled;
+    const std::string path = WithSceneExtension(chosen);
     if (!MayReplaceLightFileOf(path)) return SaveOutcome::Declined;
     SceneState& s = Scene();
     const std::string previous = s.ScenePath;
     s.ScenePath = path;
-    if (!SaveScene()) {
+    std::string failed = path;
+    if (!SaveScene(&failed)) {
         s.ScenePath = previous;  // the scene still belongs where it was last saved
-        ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
+        ThePrompts().Message(CouldNotSaveMessage(failed), MsgStyle::ErrorOk);
         return SaveOutcome::Failed;
     }
     MarkWritten();

@@ -10,6 +10,11 @@ inline constexpr const char* UnsavedChangesMessage =
 inline constexpr const char* OpenSceneTitle = "Open 3d object";
 inline constexpr const char* SaveSceneTitle = "Save 3d object as";
 inline constexpr const char* ScenePattern = "*.obj";
+inline constexpr const char* SceneExtension = ".obj";
+
+// A name typed without an extension gets ".obj", so its light file is always the same name
+// ending in ".lig" (the light file's name replaces the last three characters).
+std::string WithSceneExtension(const std::string& path);
 
 // The texts of the boxes that name a path or a count.
 std::string CouldNotOpenMessage(const std::string& path);

@@ -61,7 +61,7 @@ void ForgetRecentScene(const std::string& path) {
     Store();
 }
 
-// ~/.config/NorrikCAD/NorrikCAD.conf; named here, so the application's organisation stays unset and
+// ~/.config/NorrikCAD/NorrikCAD.ini; named here, so the application's organisation stays unset and
 // its data folder stays ~/.local/share/NorrikCAD.
 void KeepRecentScenesInUserSettings() {
     UseStore(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "NorrikCAD",

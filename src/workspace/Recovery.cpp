@@ -43,11 +43,21 @@ std::vector<std::string> PointsNewestFirst(const std::string& folder) {
     return bases;
 }
 
-// Milliseconds since the epoch of the file's last change; -1 when there is no such file.
-int64_t ModifiedMs(const std::string& path) {
+// True when the file at path holds exactly the text of the given size and check sum.
+bool FileHolds(const std::string& path, uint64_t size, uint64_t sum) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return -1;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) != size)
+        return false;
+    std::string text;
+    return ReadWholeFile(path, text) && text.size() == size && RecoverySum(text) == sum;
+}
+
+// True when the scene's two files on disk hold what the point holds: it was saved since (or
+// never changed from them), so the point keeps nothing that would be lost.
+bool SceneFilesHold(const RecoveryPointInfo& info) {
+    return !info.scenePath.empty() && FileHolds(info.scenePath, info.sceneSize, info.sceneSum) &&
+           FileHolds(LightFilePath(info.scenePath), info.lightSize, info.lightSum);
 }
 
 bool HoldsDamaged(const std::string& folder) {
@@ -97,8 +107,9 @@ RecoveryScan ScanRecoveryFolder() {
                 RemoveRecoveryFolder(folder);
             continue;
         }
-        const int64_t fileMs = ModifiedMs(scene.info.scenePath);
-        if (!scene.info.scenePath.empty() && fileMs >= 0 && fileMs >= scene.info.savedAtMs) {
+        // Decided by content, not by time: a save cut off between its two renames leaves a new
+        // scene file beside the old light file, and the point is then all that holds the lights.
+        if (SceneFilesHold(scene.info)) {
             RemoveRecoveryFolder(folder);
             continue;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // Recovery at start: the work that a run which did not end cleanly kept in recovery points is
-// offered back. A point is only offered when it is newer than its scene's own file (or belongs to
-// a scene never saved); the user opens the newest as an unsaved scene under its own path, keeps
-// the points for the next start, or deletes them. Nothing is written over the user's files.
+// offered back. A point is offered unless its scene's two files on disk hold exactly what it holds
+// (by size and check sum; a scene never saved is always offered); the user opens the newest as an
+// unsaved scene under its own path, keeps the points for the next start, or deletes them. Nothing
+// is written over the user's files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ bool ReadRecoveryPoint(const std::string& base, RecoveryPointInfo& info, std::st
 
 // Looks through the recovery folder, leaving the folders of running programs alone. A damaged
 // point is set aside (its description renamed to ".damaged", so it is reported once and kept for
-// a look) and the next older one of its scene is taken. Points older than their scene's own file
-// are removed: that file was saved after them.
+// a look) and the next older one of its scene is taken. Points whose scene's two files hold what
+// they hold are removed: nothing in them would be lost.
 RecoveryScan ScanRecoveryFolder();
 
 // The texts of the boxes.

@@ -210,6 +210,68 @@ TEST_F(LibraryEditingTest, SaveKeepsToTheFolderAddsTheExtensionAndAsksBeforeRepl
     EXPECT_FALSE(tex.LibTexSaved);
 }
 
+// A library opened with entries left out is saved over its own file only after a question that
+// counts what is lost; a No opens the dialog again, and the file keeps every entry.
+TEST_F(LibraryEditingTest, SavingOverAFileWithEntriesLeftOutAsksWithTheirNumber) {
+    std::string textures = "1003\r\n";
+    for (int i = 0; i < 1003; ++i) textures += "\"a.bmp\"\r\n0\r\n0\r\n0\r\n";
+    const std::string texPath = JoinPath(TexturesFolder(), "many.tex");
+    TempFolder::Write(texPath, textures);
+    std::string materials = "101\r\n";
+    for (int i = 0; i < 101; ++i) {
+        materials += "\"m\"\r\n";
+        for (int v = 0; v < 17; ++v) materials += "0\r\n";
+    }
+    const std::string matPath = JoinPath(MaterialsFolder(), "many.mat");
+    TempFolder::Write(matPath, materials);
+
+    prompts.ExpectFileDialog(OpenTextureFileTitle, texPath);
+    prompts.ExpectMessage(
+        "The file holds more textures than NorrikCAD can take. 3 textures were left out.",
+        MsgStyle::InfoOk);
+    ASSERT_TRUE(OpenTexLibrary());
+    const std::string texQuestion = ReplaceLeftOutFileQuestion(texPath, 3, "texture", "textures");
+    EXPECT_EQ(texQuestion, "The file " + texPath +
+                               " already exists. It holds 3 textures that NorrikCAD left out when "
+                               "it was opened. If you replace it, these textures are lost. Do you "
+                               "wish to replace it?");
+    prompts.ExpectFileDialog(SaveTextureFileTitle, texPath);
+    prompts.ExpectMessage(texQuestion, MsgStyle::YesNo, MsgAnswer::No);
+    prompts.ExpectFileDialog(SaveTextureFileTitle, "*.tex");
+    EXPECT_FALSE(SaveTexLibrary());
+    EXPECT_EQ(TempFolder::Read(texPath), textures);
+
+    // Another file is asked about as any existing file; the opened one still counts its loss.
+    const std::string copy = JoinPath(TexturesFolder(), "copy.tex");
+    TempFolder::Write(copy, "0\r\n");
+    prompts.ExpectFileDialog(SaveTextureFileTitle, copy);
+    prompts.ExpectMessage(ReplaceFileQuestion(copy), MsgStyle::YesNo, MsgAnswer::Yes);
+    EXPECT_TRUE(SaveTexLibrary());
+    prompts.ExpectFileDialog(SaveTextureFileTitle, texPath);
+    prompts.ExpectMessage(texQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
+    EXPECT_TRUE(SaveTexLibrary());
+    EXPECT_TRUE(TempFolder::Read(texPath).starts_with("1000\r\n"));
+    // Nothing more to lose: the plain question.
+    prompts.ExpectFileDialog(SaveTextureFileTitle, texPath);
+    prompts.ExpectMessage(ReplaceFileQuestion(texPath), MsgStyle::YesNo, MsgAnswer::Yes);
+    EXPECT_TRUE(SaveTexLibrary());
+
+    prompts.ExpectFileDialog(OpenMaterialFileTitle, matPath);
+    prompts.ExpectMessage(
+        "The file holds more materials than NorrikCAD can take. 1 material was left out.",
+        MsgStyle::InfoOk);
+    ASSERT_TRUE(OpenMatLibrary());
+    prompts.ExpectFileDialog(SaveMaterialFileTitle, matPath);
+    prompts.ExpectMessage("The file " + matPath +
+                              " already exists. It holds 1 material that NorrikCAD left out when "
+                              "it was opened. If you replace it, this material is lost. Do you "
+                              "wish to replace it?",
+                          MsgStyle::YesNo, MsgAnswer::No);
+    prompts.ExpectFileDialog(SaveMaterialFileTitle, "*.mat");
+    EXPECT_FALSE(SaveMatLibrary());
+    EXPECT_EQ(TempFolder::Read(matPath), materials);
+}
+
 TEST_F(LibraryEditingTest, MaterialBoxesTakeAbsoluteValuesAndTheTransparencyAsEveryAlpha) {
     Scene().DefaultMat.ambient = {1, 1, 1, 0};
     Scene().DefaultMat.specular = {1, 1, 1, 0};

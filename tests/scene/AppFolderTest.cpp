@@ -58,6 +58,8 @@ TEST_F(AppFolderTest, FindInFolderTakesTheNameAsWrittenThenIgnoringCase) {
     TempFolder::Write(dir / "Brick.BMP", "x");
     TempFolder::Write(dir / "twice.bmp", "x");
     TempFolder::Write(dir / "TWICE.bmp", "x");
+    TempFolder::Write(dir / "\xe8t\xe8.tex", "x");          // not UTF-8 (Latin-1 "ètè")
+    TempFolder::Write(dir / "\xc3\xa9t\xc3\xa9.tex", "x");  // UTF-8 "été"
     struct Case {
         const char* name;
         std::string found;
@@ -68,6 +70,12 @@ TEST_F(AppFolderTest, FindInFolderTakesTheNameAsWrittenThenIgnoringCase) {
         {"Twice.bmp", dir / "TWICE.bmp"},        // the first in name order
         {"gone.bmp", dir / "gone.bmp"},          // missing: as written
         {"../brick.bmp", dir / "../brick.bmp"},  // never looked up elsewhere
+        // Names that are not UTF-8 decode alike but are different names.
+        {"\xe9t\xe9.tex", dir / "\xe9t\xe9.tex"},
+        {"\xe8T\xe8.tex", dir / "\xe8T\xe8.tex"},
+        {"\xe8t\xe8.tex", dir / "\xe8t\xe8.tex"},
+        {"\xc3\x89T\xc3\x89.TEX", dir / "\xc3\xa9t\xc3\xa9.tex"},  // "ÉTÉ.TEX": text, folded
+        {"\xc3\x89t\xe9.tex", dir / "\xc3\x89t\xe9.tex"},          // partly text: as written
     };
     for (const Case& c : cases) EXPECT_EQ(c.found, FindInFolder(dir.Path(), c.name)) << c.name;
 }

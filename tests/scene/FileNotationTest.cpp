@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <clocale>
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <set>
 
+#include "scene/SavingFiles.h"
+#include "scene/SceneFiles.h"
 #include "support/NamedPipe.h"
 #include "support/TempFolder.h"
 
@@ -339,6 +343,47 @@ TEST(NotationFilesTest, ReplaceFileReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(ReplaceFile(dir / "fresh.obj", ""));
     EXPECT_EQ("", TempFolder::Read(dir / "fresh.obj"));
     EXPECT_EQ(2u, EntriesIn(dir.Path()));
+}
+
+// A crash during a save leaves its temporary file. However many there are, the next save of the
+// file succeeds and removes them, and nothing else.
+TEST(NotationFilesTest, ASaveRemovesTheTemporaryFilesEarlierSavesLeftBehind) {
+    TempFolder dir;
+    const std::string path = dir / "scene.obj";
+    TempFolder::Write(path, "old");
+    TempFolder::Write(dir / ".scene.obj.saving", "cut off");
+    for (int n = 1; n < 100; ++n)
+        TempFolder::Write(dir / (".scene.obj.saving" + std::to_string(n)), "cut off");
+    TempFolder::Write(dir / ".scene.obj.savingAb12Cd", "cut off");
+    const char* kept[] = {".scene.obj.savings", ".scene.obj.saving.bak", ".other.obj.saving1",
+                          "scene.obj.saving1", ".scene.obj.savingAb12Cde"};
+    for (const char* name : kept) TempFolder::Write(dir / name, "not a leftover");
+    std::filesystem::create_directory(dir / ".scene.obj.savingFolder");
+    TempFolder::Write(dir / "outside", "linked");
+    std::filesystem::create_symlink(dir / "outside", dir / ".scene.obj.savingLink12");
+
+    EXPECT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ("new", TempFolder::Read(path));
+    for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".scene.obj.savingFolder"));
+    EXPECT_EQ("linked", TempFolder::Read(dir / ".scene.obj.savingLink12"));
+    EXPECT_EQ(std::size(kept) + 4, EntriesIn(dir.Path()));
+}
+
+TEST(NotationFilesTest, TemporaryNamesAreNewEachTime) {
+    TempFolder dir;
+    std::set<std::string> names;
+    for (int i = 0; i < 50; ++i) {
+        std::string temp;
+        const int fd = CreateSavingFile(dir.Path() + "/", "scene.obj", temp);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(IsSavingFileOf(FileTitle(temp), "scene.obj")) << temp;
+        names.insert(temp);
+    }
+    EXPECT_EQ(50u, names.size());
+    RemoveSavingLeftovers(dir.Path() + "/", "scene.obj");
+    EXPECT_EQ(0u, EntriesIn(dir.Path()));
 }
 
 TEST(NotationFilesTest, AFailedReplaceKeepsTheOldFile) {

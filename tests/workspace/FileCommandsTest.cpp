@@ -359,24 +359,53 @@ TEST_F(FileCommandsTest, OpenTellsInOneBoxHowManyWereLeftOut) {
     }
 }
 
-TEST_F(FileCommandsTest, SaveOfANeverSavedSceneRunsSaveAsWithThePathAsTyped) {
+TEST_F(FileCommandsTest, SaveOfANeverSavedSceneRunsSaveAsAddingTheSceneExtension) {
     AddSquares(1);
-    prompts.ExpectFileDialog(SaveSceneTitle, dir / "noext");
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "Room");
     EXPECT_TRUE(FileSave());
     const FileDialogRequest& request = prompts.Shown()[0].request;
     EXPECT_TRUE(request.save);
     EXPECT_EQ(app / "Objects", request.initialDir);
     EXPECT_EQ("*.obj", request.fileName);
     EXPECT_EQ("*.obj", request.filter);
-    EXPECT_EQ(dir / "noext", s.ScenePath);
+    EXPECT_EQ("obj", request.defaultSuffix);
+    EXPECT_EQ(dir / "Room.obj", s.ScenePath);
     EXPECT_TRUE(s.Saved);
-    EXPECT_TRUE(FileExists(dir / "noext"));
-    EXPECT_TRUE(FileExists(dir / "nolig"));
+    EXPECT_TRUE(FileExists(dir / "Room.obj"));
+    EXPECT_TRUE(FileExists(dir / "Room.lig"));
+    EXPECT_FALSE(FileExists(dir / "Room"));
+    EXPECT_FALSE(FileExists(dir / "Rlig"));
 
     AddSquares(1);
     EXPECT_TRUE(FileSave());  // no dialog now, the file is replaced
     EXPECT_TRUE(s.Saved);
-    EXPECT_EQ('2', TempFolder::Read(dir / "noext")[0]);
+    EXPECT_EQ('2', TempFolder::Read(dir / "Room.obj")[0]);
+}
+
+TEST_F(FileCommandsTest, ScenesSavedWithoutAnExtensionKeepTheirLightsApart) {
+    AddSquares(1);
+    s.NumLights = 1;
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "ab");
+    ASSERT_TRUE(FileSaveAs());
+    s.NumLights = 2;
+    prompts.ExpectFileDialog(SaveSceneTitle, dir / "cd");
+    ASSERT_TRUE(FileSaveAs());
+    EXPECT_EQ('1', TempFolder::Read(dir / "ab.lig")[0]);
+    EXPECT_EQ('2', TempFolder::Read(dir / "cd.lig")[0]);
+
+    struct Case {
+        std::string typed, saved;
+    } cases[] = {
+        {dir / "house.OBJ", dir / "house.OBJ"},  // an extension as typed is kept
+        {dir / "house.v2", dir / "house.v2"},
+        {dir / "Room", dir / "Room.obj"},
+    };
+    for (const Case& c : cases) {
+        prompts.ExpectFileDialog(SaveSceneTitle, c.typed);
+        ASSERT_TRUE(FileSaveAs()) << c.typed;
+        EXPECT_EQ(c.saved, s.ScenePath);
+    }
+    EXPECT_EQ(dir / "x.y/Room.obj", WithSceneExtension(dir / "x.y/Room"));
 }
 
 TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing) {
@@ -390,19 +419,20 @@ TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing) {
     EXPECT_FALSE(s.Saved);
 }
 
+// The box names the file that could not be written: here the light file.
 TEST_F(FileCommandsTest, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
     AddSquares(1);
     TempFolder::Write(dir / "keep.obj", "old scene");
     std::filesystem::create_directory(dir / "keep.lig");
     s.ScenePath = dir / "keep.obj";
-    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".", MsgStyle::ErrorOk);
+    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.lig" + ".", MsgStyle::ErrorOk);
     EXPECT_FALSE(FileSave());
     EXPECT_FALSE(s.Saved);
     EXPECT_EQ("old scene", TempFolder::Read(dir / "keep.obj"));
 
     s.ScenePath = dir / "good.obj";
     prompts.ExpectFileDialog(SaveSceneTitle, dir / "keep.obj");
-    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".", MsgStyle::ErrorOk);
+    prompts.ExpectMessage("Couldn't save the file " + dir / "keep.lig" + ".", MsgStyle::ErrorOk);
     EXPECT_FALSE(FileSaveAs());
     EXPECT_EQ(dir / "good.obj", s.ScenePath);  // still where it was last saved
     EXPECT_FALSE(s.Saved);
@@ -416,7 +446,7 @@ TEST_F(FileCommandsTest, AWriteProtectedSceneOrLightFileIsRefusedWithTheSaveErro
         ASSERT_EQ(0, ::chmod((dir / protectedFile).c_str(), 0444));
         AddSquares(1);
         s.ScenePath = dir / "keep.obj";
-        prompts.ExpectMessage("Couldn't save the file " + dir / "keep.obj" + ".",
+        prompts.ExpectMessage("Couldn't save the file " + dir / protectedFile + ".",
                               MsgStyle::ErrorOk);
         EXPECT_FALSE(FileSave()) << protectedFile;
         EXPECT_FALSE(s.Saved);

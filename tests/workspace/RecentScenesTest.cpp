@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QSettings>
+
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
 #include "support/RecordingCanvas.h"
@@ -75,6 +77,17 @@ TEST_F(RecentScenesTest, TheListOutlivesTheRunInItsSettings) {
     EXPECT_TRUE(RecentScenes().empty());
     KeepRecentScenesInFile(settings);  // and starts again
     EXPECT_EQ(RecentScenes(), (Paths{"/s/last.obj", "/s/new & better.obj"}));
+}
+
+// The file the README names: NorrikCAD.ini in the user's configuration folder.
+TEST_F(RecentScenesTest, TheUserSettingsAreTheIniFileOfTheProgram) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.Path()));
+    KeepRecentScenesInUserSettings();
+    NoteRecentScene("/x/house.obj");
+    KeepRecentScenesInMemory();
+    EXPECT_NE(TempFolder::Read(dir / "NorrikCAD/NorrikCAD.ini").find("house.obj"),
+              std::string::npos);
 }
 
 TEST_F(RecentScenesTest, ASettingsFileEditedByHandIsCleanedOnReading) {

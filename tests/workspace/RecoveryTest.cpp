@@ -29,11 +29,8 @@ protected:
     }
     void TearDown() override { SetRecoveryFolder({}); }
 
-    // Writes a point of a scene of n squares kept for scenePath at the given time, in the run
-    // folder `run`, and returns the scene text it holds. The live scene is left as it was.
-    std::string KeepPoint(const std::string& run, int seq, int n, const std::string& scenePath,
-                          int64_t atMs, const std::string& texPath = {}) {
-        const auto keep = std::make_unique<SceneState>(Scene());
+    // The tables of a scene of n squares and one light, kept for scenePath.
+    static void FillSquares(int n, const std::string& scenePath, const std::string& texPath = {}) {
         SceneState& s = Scene();
         s.NumPolys = 0;
         for (int i = 0; i < n; ++i) {
@@ -44,12 +41,28 @@ protected:
         s.Lights[0].range = static_cast<float>(n);
         s.ScenePath = scenePath;
         s.TexFilePath = texPath;
+    }
+
+    // Writes a point of a scene of n squares kept for scenePath at the given time, in the run
+    // folder `run`, and returns the scene text it holds. The live scene is left as it was.
+    std::string KeepPoint(const std::string& run, int seq, int n, const std::string& scenePath,
+                          int64_t atMs, const std::string& texPath = {}) {
+        const auto keep = std::make_unique<SceneState>(Scene());
+        FillSquares(n, scenePath, texPath);
         SceneSnapshot snapshot;
         TakeSnapshot(snapshot);
         const std::string text = SceneFileText();
         Scene() = *keep;
         EXPECT_TRUE(WriteRecoveryPoint(RecoveryFolder() + "/" + run, seq, snapshot, atMs));
         return text;
+    }
+
+    // Saves a scene of n squares to path as Save does. The live scene is left as it was.
+    static void SaveSquares(int n, const std::string& path) {
+        const auto keep = std::make_unique<SceneState>(Scene());
+        FillSquares(n, path);
+        EXPECT_TRUE(SaveScene());
+        Scene() = *keep;
     }
 
     static int64_t Now() {
@@ -64,13 +77,14 @@ protected:
     RecordingViewHost host;
 };
 
+// A point is offered unless its scene's two files hold what it holds, whatever the times say.
 TEST_F(RecoveryTest, OffersTheNewestPointsOfScenesNotSavedSince) {
     const int64_t now = Now();
     const std::string saved = app / "saved.obj";
-    TempFolder::Write(saved, "0\r\n");
+    SaveSquares(3, saved);
     KeepPoint("never-saved", 1, 1, "", now - 60000);
     KeepPoint("never-saved", 2, 2, "", now - 50000);
-    KeepPoint("saved-since", 1, 3, saved, now - 3600000);  // older than its file
+    KeepPoint("saved-since", 1, 3, saved, now + 120000);  // the files hold it
     KeepPoint("gone", 1, 4, app / "deleted.obj", now - 40000);
     KeepPoint("newer", 1, 5, saved, now + 60000);
     fs::create_directories(Run("no-point"));
@@ -89,6 +103,22 @@ TEST_F(RecoveryTest, OffersTheNewestPointsOfScenesNotSavedSince) {
     EXPECT_FALSE(fs::exists(Run("saved-since")));
     EXPECT_FALSE(fs::exists(Run("no-point")));
     EXPECT_TRUE(fs::exists(PointDescriptionPath(PointBase(Run("running"), 1))));
+}
+
+// A crash between the two renames of a save: the new scene file beside the old light file. The
+// scene file is newer than the point, but the lights on disk are not those of the point.
+TEST_F(RecoveryTest, APointIsOfferedWhenOnlyTheLightFileOnDiskDiffers) {
+    const std::string path = app / "house.obj";
+    KeepPoint("cut", 1, 2, path, Now() - 3600000);
+    SaveSquares(2, path);
+    TempFolder::Write(app / "house.lig", "0\r\n");
+    const RecoveryScan scan = ScanRecoveryFolder();
+    ASSERT_EQ(1u, scan.scenes.size());
+    EXPECT_EQ(Run("cut"), scan.scenes[0].folder);
+
+    SaveSquares(2, path);  // now both files hold the point
+    EXPECT_TRUE(ScanRecoveryFolder().scenes.empty());
+    EXPECT_FALSE(fs::exists(Run("cut")));
 }
 
 TEST_F(RecoveryTest, ADamagedPointIsSetAsideAndTheOlderOneOffered) {

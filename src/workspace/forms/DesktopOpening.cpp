@@ -10,10 +10,14 @@
 
 RecentScenesMenu::RecentScenesMenu(QMenu& fileMenu) : QObject(&fileMenu), menu_(fileMenu) {
     menu_.setToolTipsVisible(true);  // the entries' tool tips give the whole path
+    // The list also changes where the menus are not updated (Save as), so it is looked at
+    // whenever the menu opens.
+    connect(&menu_, &QMenu::aboutToShow, this, [this] { Refresh(openEnabled_); });
     Rebuild();
 }
 
 void RecentScenesMenu::Refresh(bool openEnabled) {
+    openEnabled_ = openEnabled;
     if (shown_ != RecentScenes()) Rebuild();
     for (QAction* entry : entries_) entry->setEnabled(openEnabled);
 }

@@ -11,7 +11,7 @@ class QMenu;
 class QMimeData;
 
 // The entries `FileRecent1` … below a separator at the end of the File menu, rebuilt when the
-// list changes. They are reachable when Open is.
+// list changes (looked at whenever the menu updates or opens). They are reachable when Open is.
 class RecentScenesMenu : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ private:
     QAction* separator_ = nullptr;
     std::vector<QAction*> entries_;
     std::vector<std::string> shown_;
+    bool openEnabled_ = true;
 };
 
 // The local path of a drop that holds exactly one local scene file, else "".

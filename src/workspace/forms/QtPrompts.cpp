@@ -98,6 +98,7 @@ std::string QtPrompts::FileDialog(const FileDialogRequest& request) {
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (request.save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(FileDialogFilters(request));
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
     if (!request.fileName.empty() && !HasWildcard(request.fileName))
         dialog.selectFile(QString::fromStdString(request.fileName));
     const BoxShowing showing;

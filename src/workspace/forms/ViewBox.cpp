@@ -252,7 +252,16 @@ void ViewBox::keyReleaseEvent(QKeyEvent* event) {
 
 void ViewBox::keyPressEvent(QKeyEvent* event) { ViewKeyDown(ClassicKeyCode(*event)); }
 
+namespace {
+// Ctrl as the keyboard holds it at the click: a release the view never saw (while a dialog opened
+// by a Ctrl shortcut had the keyboard) must not leave every later click a Ctrl-click.
+void TakeCtrlFrom(const QMouseEvent& event) {
+    Workspace().CtrlHeld = event.modifiers().testFlag(Qt::ControlModifier);
+}
+}  // namespace
+
 void ViewBox::mousePressEvent(QMouseEvent* event) {
+    TakeCtrlFrom(*event);
     ViewMouseDown(TwipsX(event->position().x()), TwipsY(event->position().y()));
 }
 
@@ -261,5 +270,6 @@ void ViewBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ViewBox::mouseReleaseEvent(QMouseEvent* event) {
+    TakeCtrlFrom(*event);
     ViewMouseUp(TwipsX(event->position().x()), TwipsY(event->position().y()));
 }

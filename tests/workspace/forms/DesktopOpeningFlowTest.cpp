@@ -120,6 +120,22 @@ TEST_F(DesktopOpeningTest, OpenedScenesAreListedBelowTheFileMenusItemsNewestFirs
     EXPECT_EQ(Entry(1)->toolTip(), QString::fromStdString(house));
 }
 
+TEST_F(DesktopOpeningTest, ASceneSavedUnderANewNameIsListedWhenTheMenuOpensNext) {
+    const std::string house = WriteScene("house.obj", 2);
+    OpenThroughTheMenu(house);
+    const std::string copy = dir / "copy.obj";
+    prompts.ExpectFileDialog(SaveSceneTitle, copy);
+    form->MenuItem("FileSaveAs")->trigger();
+    ASSERT_EQ(Scene().ScenePath, copy);
+
+    QMenu* file = Find<QMenu>("FileMain");
+    file->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(RecentEntries(), (Entries{{"&1 copy.obj", QString::fromStdString(copy)},
+                                        {"&2 house.obj", QString::fromStdString(house)}}));
+    file->close();
+}
+
 TEST_F(DesktopOpeningTest, ARecentSceneOpensThroughTheUnsavedChangesPrompt) {
     const std::string house = WriteScene("house.obj", 2);
     OpenThroughTheMenu(house);

@@ -6,8 +6,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "MainFormFixture.h"
+#include "modelling/ObjectBuild.h"
+#include "modelling/forms/AddPolyForm.h"
+#include "modelling/forms/ObjectsWiring.h"
 #include "scene/PolyOps.h"
 #include "scene/VectorMath.h"
 #include "workspace/MenuRules.h"
@@ -38,15 +42,16 @@ protected:
         return QPointF(q.x[c] / 15, q.y[c] / 15);
     }
 
-    void Mouse(QEvent::Type type, QPointF at) {
+    // A mouse event carries the keyboard's modifiers at the moment it happens.
+    void Mouse(QEvent::Type type, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const Qt::MouseButtons buttons =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
         QApplication::sendEvent(view, &event);
     }
-    void Click(QPointF at) {
-        Mouse(QEvent::MouseButtonPress, at);
-        Mouse(QEvent::MouseButtonRelease, at);
+    void Click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, at, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers);
     }
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(type, key, modifiers);
@@ -67,8 +72,8 @@ TEST_F(ViewEventsFlowTest, EditPolygonsClickCtrlClickAndRubberBand) {
     EXPECT_EQ(1, Scene().NumSelPolys);
     EXPECT_TRUE(form->MenuItem("EditDel")->isEnabled());
 
-    Key(QEvent::KeyPress, Qt::Key_Control);
-    Click(Centre(1));
+    Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Click(Centre(1), Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_Control);
     EXPECT_EQ(2, Scene().NumSelPolys);
 
@@ -81,6 +86,28 @@ TEST_F(ViewEventsFlowTest, EditPolygonsClickCtrlClickAndRubberBand) {
     Mouse(QEvent::MouseMove, to);
     Mouse(QEvent::MouseButtonRelease, to);
     EXPECT_EQ(2, Scene().NumSelPolys);
+}
+
+// Ctrl+H opens "Add object", which takes the keyboard, so the view never sees Ctrl let go.
+TEST_F(ViewEventsFlowTest, CtrlReleasedInADialogOpenedByItsShortcutEndsCtrlClicks) {
+    ResetObjectBuild();
+    ConnectObjectsToMainForm(*form);
+    DeselectAll();
+    UpdateMenus();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_H, Qt::ControlModifier);  // Ctrl goes down in the view
+    auto* chooser = Find<AddPolyForm>("AddPolyForm");
+    ASSERT_TRUE(chooser->isVisible());
+    QTest::keyRelease(chooser, Qt::Key_H, Qt::ControlModifier);  // H and Ctrl come up there
+
+    Click(Centre(0));
+    EXPECT_EQ(1, Scene().NumSelPolys);
+    Click(QPointF(2, 2));  // empty space
+    EXPECT_EQ(0, Scene().NumSelPolys);
+    chooser->hide();
 }
 
 TEST_F(ViewEventsFlowTest, EditPointsPicksACornerAndThePositionButtonsMoveIt) {
@@ -196,7 +223,7 @@ TEST_F(ViewEventsFlowTest, TheKeyboardStaysWithTheViewAfterAControlIsClicked) {
         mouseClick(Find(name));
         EXPECT_EQ(QApplication::focusWidget(), view) << name;
         keyboard(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-        Click(Centre(1));
+        Click(Centre(1), Qt::ControlModifier);
         keyboard(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
         EXPECT_EQ(2, Scene().NumSelPolys) << name << ": Ctrl-click keeps the selection";
         const int16_t scale = Workspace().settings.PixPerMeter;

@@ -1,6 +1,8 @@
 // Time of one preview frame of the generated 10000-polygon scene on each kind of the 3D device,
 // at 640 × 480 and 1280 × 720, and of a frame of the walk through it at 1280 × 720. Compare the
-// kinds by their ratio within one run: the machine's load moves both.
+// kinds by their ratio within one run: the machine's load moves both. "Time" is the wall-clock
+// time of a frame, "CPU" the processor time of all the program's threads (the OpenGL driver's
+// own threads included), which a busy machine disturbs less.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +58,7 @@ void OpenGlKind(benchmark::State& state, Size size, bool walking) {
 void Register(const std::string& name, auto function) {
     benchmark::RegisterBenchmark(name.c_str(), function)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
 }
 

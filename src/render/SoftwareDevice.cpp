@@ -121,8 +121,10 @@ bool SoftwareDevice::CreateTarget(int width, int height) {
     recordedVertices_.clear();
     width_ = width;
     height_ = height;
-    color_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    color_ = QImage(width, height, QImage::Format_ARGB32);
+    color_.fill(0xFF000000u);
     depth_.assign(static_cast<size_t>(width) * height, 1.0f);
+    pendingClear_.reset();
     SetViewport({0, 0, width, height, 0, 1});
     return true;
 }
@@ -209,20 +211,17 @@ void SoftwareDevice::ReleaseTexture(const DeviceTexture& texture) {
     if (texture_ == &texture) texture_ = nullptr;
 }
 
+// The target is cleared band by band as the threads draw (see Flush).
 void SoftwareDevice::Clear(uint32_t color, float z) {
     Flush();
-    std::fill(color_.begin(), color_.end(), color | 0xFF000000u);
-    std::fill(depth_.begin(), depth_.end(), z);
+    if (width_ > 0) pendingClear_ = PendingClear{color | 0xFF000000u, z};
 }
 
+// The frame shares the target's picture; drawing into the target again copies it first only
+// while the caller still holds the frame.
 QImage SoftwareDevice::Frame() {
     Flush();
-    if (width_ == 0) return {};
-    QImage frame(width_, height_, QImage::Format_ARGB32);
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(&color_[static_cast<size_t>(y) * width_], width_,
-                    reinterpret_cast<uint32_t*>(frame.scanLine(y)));
-    return frame;
+    return color_;
 }
 
 // The view transform only turns and moves: camera = world · R + t, so the eye (camera origin)
@@ -445,7 +444,13 @@ static void OnThreads(int count, Job job) {
 // the bands one after another, and each band draws its triangles in the order they were drawn,
 // so the picture is the same with any number of threads.
 void SoftwareDevice::Flush() {
-    if (draws_.empty()) return;
+    if (width_ == 0 || (draws_.empty() && !pendingClear_)) return;
+    colorBits_ = ColorRow(0);  // copies the picture if a frame handed out still shares it
+    if (draws_.empty()) {
+        if (pendingClear_) ClearRows(0, height_ - 1);
+        pendingClear_.reset();
+        return;
+    }
     int threadCount = draws_.size() >= MinDrawsPerThread * threads_ ? threads_ : 1;
     work_.resize(threadCount);
     size_t drawCount = draws_.size();
@@ -462,11 +467,23 @@ void SoftwareDevice::Flush() {
     states_.clear();
     setups_.clear();
     setupChanged_ = true;
+    pendingClear_.reset();
+}
+
+uint32_t* SoftwareDevice::ColorRow(int y) {
+    return reinterpret_cast<uint32_t*>(color_.scanLine(y));
+}
+
+void SoftwareDevice::ClearRows(int top, int bottom) {
+    size_t first = static_cast<size_t>(top) * width_, count = (bottom - top + 1) * size_t(width_);
+    std::fill_n(colorBits_ + first, count, pendingClear_->color);
+    std::fill_n(depth_.data() + first, count, pendingClear_->z);
 }
 
 void SoftwareDevice::DrawBand(int band, int threadCount) {
     int top = band * BandRows, bottom = std::min(height_, top + BandRows) - 1;
-    software_raster::Target target{color_.data(), depth_.data(), width_, height_};
+    if (pendingClear_) ClearRows(top, bottom);
+    software_raster::Target target{colorBits_, depth_.data(), width_, height_};
     for (int t = 0; t < threadCount; ++t) {
         const ThreadWork& work = work_[t];
         for (uint32_t index : work.bins[band]) {

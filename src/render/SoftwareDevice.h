@@ -12,6 +12,7 @@
 // So the picture is the same with any number of threads, and with either row kernel.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "render/Device.h"
@@ -119,6 +120,8 @@ private:
     int BandCount() const;
     void Flush();
     void DrawBand(int band, int threadCount);
+    uint32_t* ColorRow(int y);
+    void ClearRows(int top, int bottom);
     Vec3 EyePosition() const;
     int CurrentSetup();
     int CurrentState();
@@ -126,8 +129,14 @@ private:
     int threads_;
     RowKernel rows_;
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> color_;
+    QImage color_;  // Format_ARGB32, rows of width_ pixels
+    uint32_t* colorBits_ = nullptr;
     std::vector<float> depth_;
+    struct PendingClear {
+        uint32_t color;
+        float z;
+    };
+    std::optional<PendingClear> pendingClear_;
     Viewport viewport_;
     Matrix4 world_, view_, projection_;
     bool zEnable_ = true, specularOn_ = false;

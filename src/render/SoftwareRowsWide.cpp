@@ -59,7 +59,7 @@ struct Group {
 
 // The slot of each value in a Group.
 constexpr int EdgeSlot = 0, ZSlot = 3, InvWSlot = 4, USlot = 5, VSlot = 6, DiffuseSlot = 7,
-              SpecularSlot = 11;
+              AlphaSlot = 10, SpecularSlot = 11;
 
 MF InsideEdge(const Group& group, int edge, bool topLeft) {
     VF e = group.values[EdgeSlot + edge];
@@ -220,18 +220,22 @@ void DrawGroup(const TriangleSetup& t, const DrawState& s, const Group& g, int c
 // The values of the group's pixels, each made as the plain kernel makes it: the value of the
 // first pixel, plus the change per pixel once for each pixel further on, rounding after every
 // addition. Step p adds the change in the lanes from p on, so lane q sees q additions in turn.
+// The diffuse alpha plays no part in the colour and is not made.
 // `current` moves on to the pixel after the group.
 void MakeGroup(Group& g, float* current, const float* step, int count) {
     const DF df;
-    for (int i = 0; i < GroupValues; ++i) g.values[i] = hn::Set(df, current[i]);
+    for (int i = 0; i < GroupValues; ++i)
+        if (i != AlphaSlot) g.values[i] = hn::Set(df, current[i]);
     VF lane = hn::Iota(df, 0.0f);
     for (int p = 1; p < count; ++p) {
         MF onward = lane >= hn::Set(df, static_cast<float>(p));
         for (int i = 0; i < GroupValues; ++i)
-            g.values[i] = hn::IfThenElse(onward, g.values[i] + hn::Set(df, step[i]), g.values[i]);
+            if (i != AlphaSlot)
+                g.values[i] =
+                    hn::IfThenElse(onward, g.values[i] + hn::Set(df, step[i]), g.values[i]);
     }
     for (int i = 0; i < GroupValues; ++i)
-        current[i] = hn::ExtractLane(g.values[i], count - 1) + step[i];
+        if (i != AlphaSlot) current[i] = hn::ExtractLane(g.values[i], count - 1) + step[i];
 }
 
 void DrawRow(const TriangleSetup& t, const DrawState& s, int y, const Target& target) {
@@ -248,6 +252,7 @@ void DrawRow(const TriangleSetup& t, const DrawState& s, int y, const Target& ta
     uint32_t* colorRow = target.color + static_cast<size_t>(y) * target.width;
     float* depthRow = target.depth + static_cast<size_t>(y) * target.width;
     Group g;
+    g.values[AlphaSlot] = hn::Zero(DF());
     for (int x = first; x <= last; x += lanes) {
         int count = std::min(lanes, last - x + 1);
         MakeGroup(g, current, step, count);

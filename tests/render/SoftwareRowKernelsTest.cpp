@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include "../../bench/RenderBenchScene.h"
 #include "render/SoftwareDevice.h"
@@ -47,6 +48,8 @@ TEST(SoftwareRowKernelsTest, BenchmarkSceneIsDrawnAlike) {
     }
 }
 
+QImage RandomTriangles(RowKernel kernel);
+
 // What one random picture is drawn with.
 struct RandomState {
     int texture;  // −1 for none
@@ -65,8 +68,20 @@ QImage Texture(int width, int height, uint32_t key, std::mt19937& random) {
 
 // Random triangles on a target whose width is no multiple of any vector width: every state, the
 // picture's edges, texture coordinates from small to far beyond any int (and not numbers),
-// textures whose sizes are powers of two and others.
+// textures whose sizes are powers of two and others. The wide kernel is tried on each
+// generation of vector units this processor has.
 TEST(SoftwareRowKernelsTest, RandomTrianglesAreDrawnAlike) {
+    std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    EXPECT_FALSE(targets.empty());
+    for (int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        QImage plain = RandomTriangles(RowKernel::Plain), wide = RandomTriangles(RowKernel::Wide);
+        EXPECT_EQ(FirstDifference(plain, wide), "") << hwy::TargetName(target);
+    }
+    hwy::SetSupportedTargetsForTest(0);  // every target again
+}
+
+QImage RandomTriangles(RowKernel kernel) {
     std::mt19937 random(17);
     std::vector<DeviceTexture> textures(3);
     const QSize sizes[] = {{8, 16}, {3, 5}, {64, 1}};
@@ -106,29 +121,25 @@ TEST(SoftwareRowKernelsTest, RandomTrianglesAreDrawnAlike) {
     material.diffuse = material.ambient = {0.8f, 0.6f, 1, 1};
     material.specular = {0.7f, 0.7f, 0.7f, 0};
     material.power = 5;
-    QImage frames[2];
-    for (RowKernel kernel : {RowKernel::Plain, RowKernel::Wide}) {
-        SoftwareDevice device(2, kernel);
-        ASSERT_TRUE(device.CreateTarget(61, 37));
-        device.SetRenderState(RenderState::SpecularEnable, 1);
-        device.SetRenderState(RenderState::Ambient, CreateColorRGB(0.2f, 0.2f, 0.2f));
-        device.SetLight(0, light);
-        device.LightEnable(0, true);
-        device.SetMaterial(material);
-        device.Clear(0xFF808080u, 1);
-        device.BeginScene();
-        for (size_t i = 0; i < states.size(); ++i) {
-            const RandomState& s = states[i];
-            device.SetTexture(s.texture < 0 ? nullptr : &textures[s.texture]);
-            device.SetTextureFilterLinear(s.linear);
-            device.SetRenderState(RenderState::ZEnable, s.zEnable);
-            device.SetRenderState(RenderState::CullMode, s.cullMode);
-            device.DrawTriangleList(&vertices[i * 3], 3);
-        }
-        device.EndScene();
-        frames[kernel == RowKernel::Wide] = device.Frame();
+    SoftwareDevice device(2, kernel);
+    EXPECT_TRUE(device.CreateTarget(61, 37));
+    device.SetRenderState(RenderState::SpecularEnable, 1);
+    device.SetRenderState(RenderState::Ambient, CreateColorRGB(0.2f, 0.2f, 0.2f));
+    device.SetLight(0, light);
+    device.LightEnable(0, true);
+    device.SetMaterial(material);
+    device.Clear(0xFF808080u, 1);
+    device.BeginScene();
+    for (size_t i = 0; i < states.size(); ++i) {
+        const RandomState& s = states[i];
+        device.SetTexture(s.texture < 0 ? nullptr : &textures[s.texture]);
+        device.SetTextureFilterLinear(s.linear);
+        device.SetRenderState(RenderState::ZEnable, s.zEnable);
+        device.SetRenderState(RenderState::CullMode, s.cullMode);
+        device.DrawTriangleList(&vertices[i * 3], 3);
     }
-    EXPECT_EQ(FirstDifference(frames[0], frames[1]), "");
+    device.EndScene();
+    return device.Frame();
 }
 
 }  // namespace

@@ -379,6 +379,12 @@ namespace {
 
 bool SameVertex(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+void Prefetch(const SoftwareDevice::TriangleSetup* t) {
+    constexpr size_t CacheLine = 64;
+    const char* bytes = reinterpret_cast<const char*>(t);
+    for (size_t at = 0; at < sizeof *t; at += CacheLine) __builtin_prefetch(bytes + at);
+}
+
 }  // namespace
 
 // A quad comes as (A, B, C) and (C, D, A): a corner equal to one of the previous triangle's, bit
@@ -486,8 +492,11 @@ void SoftwareDevice::DrawBand(int band, int threadCount) {
     software_raster::Target target{colorBits_, depth_.data(), width_, height_};
     for (int t = 0; t < threadCount; ++t) {
         const ThreadWork& work = work_[t];
-        for (uint32_t index : work.bins[band]) {
-            const TriangleSetup& tri = work.triangles[index];
+        const std::vector<uint32_t>& bin = work.bins[band];
+        for (size_t b = 0; b < bin.size(); ++b) {
+            // The triangles lie far apart in memory: the next one is fetched while this draws.
+            if (b + 1 < bin.size()) Prefetch(&work.triangles[bin[b + 1]]);
+            const TriangleSetup& tri = work.triangles[bin[b]];
             const DrawState& s = states_[tri.state];
             int first = std::max(tri.y0, top), last = std::min(tri.y1, bottom);
             if (rows_ == RowKernel::Wide)

@@ -247,7 +247,7 @@ void DrawRow(const TriangleSetup& t, const DrawState& s, int y, const Target& ta
     float current[GroupValues], step[GroupValues];
     ValuesAt(t, first, y, current, current + 3);
     for (int k = 0; k < 3; ++k) step[k] = t.edges[k].a;
-    for (int i = 0; i < Interpolated; ++i) step[3 + i] = t.planes[i].dx;
+    for (int i = 0; i < Interpolated; ++i) step[3 + i] = t.dx[i];
     const int lanes = static_cast<int>(hn::Lanes(DF()));
     uint32_t* colorRow = target.color + static_cast<size_t>(y) * target.width;
     float* depthRow = target.depth + static_cast<size_t>(y) * target.width;

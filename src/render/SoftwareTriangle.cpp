@@ -88,6 +88,11 @@ Plane MakePlane(const ScreenVertex* v, float a0, float a1, float a2, float invAr
             ((a2 - a0) * e1x - (a1 - a0) * e2x) * invArea};
 }
 
+void SetPlane(TriangleSetup& t, int i, Plane p) {
+    t.dx[i] = p.dx;
+    t.dy[i] = p.dy;
+}
+
 Edge MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
     float dx = q.x - p.x, dy = q.y - p.y;
     // E = dx·(y − p.y) − dy·(x − p.x); a left edge goes up the screen (dy < 0), a top edge is
@@ -131,13 +136,13 @@ bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int hei
     t.edges[1] = MakeEdge(v[1], v[2]);
     t.edges[2] = MakeEdge(v[2], v[0]);
     float invArea = 1 / area;
-    t.planes[0] = MakePlane(v, v[0].z, v[1].z, v[2].z, invArea);
-    t.planes[1] = MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea);
+    SetPlane(t, 0, MakePlane(v, v[0].z, v[1].z, v[2].z, invArea));
+    SetPlane(t, 1, MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea));
     t.at0[0] = v[0].z;
     t.at0[1] = v[0].invW;
     for (int i = 0; i < Attrs; ++i) {
-        t.planes[2 + i] =
-            MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea);
+        SetPlane(t, 2 + i,
+                 MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea));
         t.at0[2 + i] = v[0].attrOverW[i];
     }
     return true;
@@ -171,9 +176,9 @@ void ValuesAt(const TriangleSetup& t, int x, int y, float* edgeValues, float* va
     float cx = x + 0.5f, cy = y + 0.5f;
     for (int k = 0; k < 3; ++k)
         edgeValues[k] = t.edges[k].a * cx + t.edges[k].b * cy + t.edges[k].c;
+    float offsetX = cx - t.corner0.x, offsetY = cy - t.corner0.y;
     for (int i = 0; i < Interpolated; ++i)
-        values[i] =
-            t.at0[i] + t.planes[i].dx * (cx - t.corner0.x) + t.planes[i].dy * (cy - t.corner0.y);
+        values[i] = t.at0[i] + t.dx[i] * offsetX + t.dy[i] * offsetY;
 }
 
 void DrawInsidePixel(const DrawState& s, const float* values, uint32_t& color, float& depth) {
@@ -204,7 +209,7 @@ void DrawRowPlain(const TriangleSetup& t, const DrawState& s, int y, const Targe
             Inside(e[2], t.edges[2].topLeft))
             DrawInsidePixel(s, val, target.color[row + x], target.depth[row + x]);
         for (int k = 0; k < 3; ++k) e[k] += t.edges[k].a;
-        for (int i = 0; i < Interpolated; ++i) val[i] += t.planes[i].dx;
+        for (int i = 0; i < Interpolated; ++i) val[i] += t.dx[i];
     }
 }
 

@@ -35,7 +35,7 @@ struct Target {
 struct SoftwareDevice::TriangleSetup {
     ScreenVertex corner0;
     software_raster::Edge edges[3];
-    software_raster::Plane planes[software_raster::Interpolated];
+    float dx[software_raster::Interpolated], dy[software_raster::Interpolated];  // the planes
     float at0[software_raster::Interpolated];
     int x0, x1, y0, y1;  // the pixels of the bounding box inside the target
     int state;           // index of the draw state

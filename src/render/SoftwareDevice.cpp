@@ -451,7 +451,7 @@ static void OnThreads(int count, Job job) {
 // so the picture is the same with any number of threads.
 void SoftwareDevice::Flush() {
     if (width_ == 0 || (draws_.empty() && !pendingClear_)) return;
-    colorBits_ = ColorRow(0);  // copies the picture if a frame handed out still shares it
+    colorBits_ = WritableColor();  // copies the picture if a frame handed out still shares it
     if (draws_.empty()) {
         if (pendingClear_) ClearRows(0, height_ - 1);
         pendingClear_.reset();
@@ -476,9 +476,7 @@ void SoftwareDevice::Flush() {
     pendingClear_.reset();
 }
 
-uint32_t* SoftwareDevice::ColorRow(int y) {
-    return reinterpret_cast<uint32_t*>(color_.scanLine(y));
-}
+uint32_t* SoftwareDevice::WritableColor() { return reinterpret_cast<uint32_t*>(color_.bits()); }
 
 void SoftwareDevice::ClearRows(int top, int bottom) {
     size_t first = static_cast<size_t>(top) * width_, count = (bottom - top + 1) * size_t(width_);

@@ -9,7 +9,8 @@
 //   in order and listing every triangle under the bands of 16 rows it touches;
 // - the rasterizer: the threads take the bands one at a time, and each band draws its
 //   triangles in the order they were drawn.
-// So the picture is the same with any number of threads, and with either row kernel.
+// So the picture is the same with any number of threads, and with either row kernel. Clear only
+// notes the colour and depth: each band is cleared when a thread reaches it.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -120,7 +121,7 @@ private:
     int BandCount() const;
     void Flush();
     void DrawBand(int band, int threadCount);
-    uint32_t* ColorRow(int y);
+    uint32_t* WritableColor();
     void ClearRows(int top, int bottom);
     Vec3 EyePosition() const;
     int CurrentSetup();

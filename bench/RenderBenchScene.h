@@ -1,7 +1,8 @@
 #pragma once
 // The generated scene both kinds of the 3D device are timed on: 10000 textured polygons (a floor
 // of 3600 tiles and 1600 open boxes of four walls), four 64 × 64 textures (one with a colour
-// key), four materials and eight lights, seen from the preview's start camera at 640 × 480.
+// key), four materials and eight lights, seen from the preview's start camera at 640 × 480 (or
+// another size), or by a player walking between the boxes.
 #include <cmath>
 #include <vector>
 
@@ -111,10 +112,12 @@ inline BenchScene MakeBenchScene() {
     return s;
 }
 
-// The device set up as the preview sets it: 640 × 480, the fixed states, the lights.
-inline bool SetUpBenchDevice(Device& device, const BenchScene& s) {
-    if (!device.CreateTarget(640, 480)) return false;
-    device.SetViewport({0, 0, 640, 480, 0, 1});
+// The device set up as the preview sets it: a width × height target, the fixed states, the
+// lights.
+inline bool SetUpBenchDevice(Device& device, const BenchScene& s, int width = 640,
+                             int height = 480) {
+    if (!device.CreateTarget(width, height)) return false;
+    device.SetViewport({0, 0, width, height, 0, 1});
     device.SetTextureFilterLinear(true);
     device.SetRenderState(RenderState::ZEnable, 1);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
@@ -143,4 +146,16 @@ inline void RenderBenchFrame(Device& device, const BenchScene& s) {
         device.DrawTriangleList(&s.vertices[p * 6], 6);
     }
     device.EndScene();
+}
+
+// The eye of a player walking at 1.4 m/s at eye height down the lane between two rows of boxes,
+// looking a little down and swaying from side to side, at the given frame of 60 per second; the
+// walk starts over every ten seconds.
+inline Matrix4 WalkView(int frame) {
+    constexpr float Speed = 1.4f, EyeHeight = 1.7f, FrameTime = 1 / 60.0f;
+    float t = static_cast<float>(frame % 600) * FrameTime;
+    Vec3 eye{0.5f, EyeHeight, -1 + Speed * t};
+    float heading = 0.35f * std::sin(t * 1.3f);
+    Vec3 target{eye.x + std::sin(heading), EyeHeight - 0.25f, eye.z + std::cos(heading)};
+    return ViewMatrix(eye, target, {0, 1, 0}, 0);
 }

@@ -32,8 +32,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The Qt 6 runtime, Mesa's OpenGL for the hardware kind of the 3D device (without it the program
-# draws through its own rasterizer) and the font the forms are laid out for.
+# The Qt 6 runtime, Highway (the software rasterizer's vector code), Mesa's OpenGL for the
+# hardware kind of the 3D device (without it the program draws through its own rasterizer) and
+# the font the forms are laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
+    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libhwy1, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
 include(CPack)

@@ -23,8 +23,25 @@ Vec3 Normalized(const Vec3& v) {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// x^n for a whole n ≥ 1 by squaring, in double precision: rounded once to float, it matches the
+// float power function far below anything a colour can show, at a fraction of its cost.
+float WholePower(float x, int n) {
+    double result = 1, square = x;
+    for (; n > 0; n >>= 1) {
+        if (n & 1) result *= square;
+        square *= square;
+    }
+    return static_cast<float>(result);
+}
+
 // x^e with x^0 = 1 for every x (0^0 included).
-float PowerOf(float x, float e) { return e == 0 ? 1.0f : std::pow(x, e); }
+float PowerOf(float x, float e) {
+    constexpr float MaxWholeExponent = 1024;
+    if (e == 0) return 1.0f;
+    if (e > 0 && e <= MaxWholeExponent && e == std::floor(e))
+        return WholePower(x, static_cast<int>(e));
+    return std::pow(x, e);
+}
 
 bool Finite(const Color4& c) {
     return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);

@@ -1,14 +1,18 @@
 #include "render/SoftwareDevice.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "render/DxMatrices.h"
+#include "render/SoftwareTriangle.h"
 
 namespace {
 
-constexpr int BandShift = 4;              // bands of 16 rows are shared out between threads
+constexpr int BandRows = 16;              // the threads take the picture in bands of 16 rows
 constexpr size_t MinDrawsPerThread = 16;  // below this, one thread does all the work
 constexpr int MaxClipVertices = 9;        // a triangle cut by six planes has at most nine corners
 
@@ -100,106 +104,12 @@ bool Culled(float area, uint32_t cullMode) {
     return false;
 }
 
-int Wrap(int i, int size, int mask) {
-    if (mask >= 0) return i & mask;
-    int r = i % size;
-    return r < 0 ? r + size : r;
-}
-
-uint32_t Texel(const TextureView& t, int x, int y) {
-    return t.texels[Wrap(y, t.height, t.maskY) * t.stride + Wrap(x, t.width, t.maskX)];
-}
-
-// Mixes two packed colours, f from 0 (all a) to 256 (all b), two channels per multiply.
-uint32_t MixPacked(uint32_t a, uint32_t b, uint32_t f) {
-    uint32_t rb = ((a & 0xFF00FF) * (256 - f) + (b & 0xFF00FF) * f) >> 8 & 0xFF00FF;
-    uint32_t ag = (((a >> 8) & 0xFF00FF) * (256 - f) + ((b >> 8) & 0xFF00FF) * f) & 0xFF00FF00;
-    return rb | ag;
-}
-
-// A texel position far outside the texture, brought back by whole texture sizes first (which
-// keeps where it falls, as the wrap does), so that it fits an int; one that is not a number, or
-// infinite, reads texel 0.
-float WrappedTexelPosition(float f, int size) {
-    constexpr float Far = 1 << 24;  // beyond this every float is whole
-    if (!std::isfinite(f)) return 0;
-    return std::fabs(f) < Far ? f : std::fmod(f, static_cast<float>(size));
-}
-
-// Texel centres sit at (i + 0.5) / size, so texel i is read unmixed at u = (i + 0.5) / size.
-uint32_t SampleLinear(const TextureView& t, float u, float v) {
-    float fx = WrappedTexelPosition(u * t.width - 0.5f, t.width);
-    float fy = WrappedTexelPosition(v * t.height - 0.5f, t.height);
-    float x0f = std::floor(fx), y0f = std::floor(fy);
-    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
-    auto fu = static_cast<uint32_t>((fx - x0f) * 256.0f);  // 8-bit weights of the right texel
-    auto fv = static_cast<uint32_t>((fy - y0f) * 256.0f);  // and of the lower row
-    uint32_t top = MixPacked(Texel(t, x0, y0), Texel(t, x0 + 1, y0), fu);
-    uint32_t bottom = MixPacked(Texel(t, x0, y0 + 1), Texel(t, x0 + 1, y0 + 1), fu);
-    return MixPacked(top, bottom, fv);
-}
-
-uint32_t SampleNearest(const TextureView& t, float u, float v) {
-    return Texel(t, static_cast<int>(std::floor(WrappedTexelPosition(u * t.width, t.width))),
-                 static_cast<int>(std::floor(WrappedTexelPosition(v * t.height, t.height))));
-}
-
-bool KeyedOut(const TextureView& t, float u, float v) {
-    return t.hasKey && ((SampleNearest(t, u, v) ^ t.key) & 0xFFFFFF) == 0;
-}
-
-uint32_t ToByte(float v) {
-    if (std::isnan(v)) return 0;  // a colour that overflowed on the way
-    return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// The pixel's colour from the texel and the two interpolated colours (see render/Lighting.h).
-// The texel's alpha plays no part: blending runs with the factors source × 1 + destination × 0.
-uint32_t ShadePixel(const SoftwareDevice::DrawState& s, const float* attr) {
-    float r = attr[2], g = attr[3], b = attr[4];
-    if (s.textured) {
-        uint32_t texel = s.linear ? SampleLinear(s.texture, attr[0], attr[1])
-                                  : SampleNearest(s.texture, attr[0], attr[1]);
-        constexpr float k = 1 / 255.0f;
-        r *= ((texel >> 16) & 0xFF) * k;
-        g *= ((texel >> 8) & 0xFF) * k;
-        b *= (texel & 0xFF) * k;
-    }
-    r += attr[6], g += attr[7], b += attr[8];
-    return 0xFF000000u | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b);
-}
-
-// A value that changes linearly over the screen: value(x, y) = at0 + dx·(x − x0) + dy·(y − y0).
-struct Plane {
-    float dx, dy;
-};
-
-Plane MakePlane(const ScreenVertex* v, float a0, float a1, float a2, float invArea) {
-    float e1x = v[1].x - v[0].x, e1y = v[1].y - v[0].y;
-    float e2x = v[2].x - v[0].x, e2y = v[2].y - v[0].y;
-    // Solving a(p) = a0 + dx·(p.x − x0) + dy·(p.y − y0) through the three corners.
-    return {((a1 - a0) * e2y - (a2 - a0) * e1y) * invArea,
-            ((a2 - a0) * e1x - (a1 - a0) * e2x) * invArea};
-}
-
-// One edge a → b of a triangle with positive area: E(p) ≥ 0 on the inner side.
-struct Edge {
-    float a, b, c;  // E(x, y) = a·x + b·y + c
-    bool topLeft;   // pixel centres exactly on the edge belong to the triangle
-};
-
-Edge MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
-    float dx = q.x - p.x, dy = q.y - p.y;
-    // E = dx·(y − p.y) − dy·(x − p.x); a left edge goes up the screen (dy < 0), a top edge is
-    // horizontal with the inside below it (dx > 0), in the screen's y-down frame.
-    return {-dy, dx, dy * p.x - dx * p.y, dy < 0 || (dy == 0 && dx > 0)};
-}
-
-bool Inside(float e, bool topLeft) { return e > 0 || (e == 0 && topLeft); }
-
 }  // namespace
 
-SoftwareDevice::SoftwareDevice(int threads) : threads_(std::max(1, threads)) {}
+SoftwareDevice::SoftwareDevice(int threads, RowKernel rows)
+    : threads_(std::max(1, threads)), rows_(rows) {}
+
+SoftwareDevice::~SoftwareDevice() = default;
 
 bool SoftwareDevice::CanCreateTarget(int width, int height) const {
     return width > 0 && height > 0 && width <= MaxTargetSize && height <= MaxTargetSize;
@@ -211,8 +121,10 @@ bool SoftwareDevice::CreateTarget(int width, int height) {
     recordedVertices_.clear();
     width_ = width;
     height_ = height;
-    color_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    color_ = QImage(width, height, QImage::Format_ARGB32);
+    color_.fill(0xFF000000u);
     depth_.assign(static_cast<size_t>(width) * height, 1.0f);
+    pendingClear_.reset();
     SetViewport({0, 0, width, height, 0, 1});
     return true;
 }
@@ -299,20 +211,17 @@ void SoftwareDevice::ReleaseTexture(const DeviceTexture& texture) {
     if (texture_ == &texture) texture_ = nullptr;
 }
 
+// The target is cleared band by band as the threads draw (see Flush).
 void SoftwareDevice::Clear(uint32_t color, float z) {
     Flush();
-    std::fill(color_.begin(), color_.end(), color | 0xFF000000u);
-    std::fill(depth_.begin(), depth_.end(), z);
+    if (width_ > 0) pendingClear_ = PendingClear{color | 0xFF000000u, z};
 }
 
+// The frame shares the target's picture; drawing into the target again copies it first only
+// while the caller still holds the frame.
 QImage SoftwareDevice::Frame() {
     Flush();
-    if (width_ == 0) return {};
-    QImage frame(width_, height_, QImage::Format_ARGB32);
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(&color_[static_cast<size_t>(y) * width_], width_,
-                    reinterpret_cast<uint32_t*>(frame.scanLine(y)));
-    return frame;
+    return color_;
 }
 
 // The view transform only turns and moves: camera = world · R + t, so the eye (camera origin)
@@ -376,15 +285,19 @@ void SoftwareDevice::DrawTriangleList(const Vertex* vertices, int count) {
     draws_.push_back(draw);
 }
 
-SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v,
-                                                           const VertexSetup& setup,
-                                                           const Material& material) {
+SoftwareDevice::ClipVertex SoftwareDevice::TransformPosition(const Vertex& v,
+                                                             const VertexSetup& setup) {
     ClipVertex c;
     const auto& m = setup.worldViewProj.m;
     c.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
     c.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
     c.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2];
     c.w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
+    return c;
+}
+
+void SoftwareDevice::LightCorner(const Vertex& v, const VertexSetup& setup,
+                                 const Material& material, ClipVertex& c) {
     Vec3 position = TransformPoint(setup.world, v.x, v.y, v.z);
     Vec3 normal = TransformDirection(setup.world, v.nx, v.ny, v.nz);
     LitColors lit = LightVertex(position, normal, setup.eye, material, setup.ambient, setup.lights,
@@ -393,18 +306,45 @@ SoftwareDevice::ClipVertex SoftwareDevice::TransformVertex(const Vertex& v,
                          lit.diffuse.g,  lit.diffuse.b,  lit.diffuse.a,
                          lit.specular.r, lit.specular.g, lit.specular.b};
     std::copy_n(attr, Attrs, c.attr);
-    return c;
 }
 
-SoftwareDevice::ScreenVertex SoftwareDevice::ToScreen(const ClipVertex& c, const Viewport& vp) {
+SoftwareDevice::ScreenVertex SoftwareDevice::ScreenPosition(const ClipVertex& c,
+                                                            const Viewport& vp) {
     ScreenVertex s;
     s.invW = 1 / c.w;
     float halfW = vp.width * 0.5f, halfH = vp.height * 0.5f;
     s.x = vp.x + (c.x * s.invW + 1) * halfW;  // clip x −1..1 → left..right
     s.y = vp.y + (1 - c.y * s.invW) * halfH;  // clip y 1..−1 → top..bottom
     s.z = vp.minZ + c.z * s.invW * (vp.maxZ - vp.minZ);
+    return s;
+}
+
+SoftwareDevice::ScreenVertex SoftwareDevice::ToScreen(const ClipVertex& c, const Viewport& vp) {
+    ScreenVertex s = ScreenPosition(c, vp);
     for (int i = 0; i < Attrs; ++i) s.attrOverW[i] = c.attr[i] * s.invW;
     return s;
+}
+
+// Whether ClipAndQueue would leave the triangle out, told from the positions alone: it lies
+// wholly outside one plane of the view volume, or wholly inside and culled (or off every screen).
+// Such a triangle needs no lighting.
+bool SoftwareDevice::LeftOut(const ClipVertex* corners, const RecordedDraw& draw,
+                             const Viewport& vp) {
+    bool allInside = true;
+    for (int plane = 0; plane < 6; ++plane) {
+        int outside = 0;
+        for (int k = 0; k < 3; ++k) outside += PlaneDistance(corners[k], plane) < 0;
+        if (outside == 3) return true;
+        allInside = allInside && outside == 0;
+    }
+    if (!allInside) return false;
+    ScreenVertex screen[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!(corners[k].w > 0)) return true;
+        screen[k] = ScreenPosition(corners[k], vp);
+        if (!OnScreenPlane(screen[k])) return true;
+    }
+    return Culled(SignedArea(screen, 3), draw.cullMode);
 }
 
 void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
@@ -435,20 +375,66 @@ void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw&
         out.push_back({{screen[0], screen[i], screen[i + 1]}, draw.state});
 }
 
-void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw,
-                                    std::vector<QueuedTriangle>& out) const {
-    out.clear();
+namespace {
+
+bool SameVertex(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void Prefetch(const SoftwareDevice::TriangleSetup* t) {
+    constexpr size_t CacheLine = 64;
+    const char* bytes = reinterpret_cast<const char*>(t);
+    for (size_t at = 0; at < sizeof *t; at += CacheLine) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
+// A quad comes as (A, B, C) and (C, D, A): a corner equal to one of the previous triangle's, bit
+// for bit, is transformed and lit once. Corners are lit only for triangles that can be seen.
+void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw, ThreadWork& work) const {
+    work.triangles.clear();
+    work.bins.resize(BandCount());
+    for (std::vector<uint32_t>& bin : work.bins) bin.clear();
     for (size_t d = firstDraw; d < endDraw; ++d) {
         const RecordedDraw& draw = draws_[d];
         const VertexSetup& setup = setups_[draw.setup];
         const Vertex* vertices = &recordedVertices_[draw.firstVertex];
+        const Vertex* previous[3] = {};
+        ClipVertex previousCorners[3];
+        bool previousLit[3] = {};
         for (int i = 0; i + 2 < draw.vertexCount; i += 3) {
             ClipVertex corners[3];
-            for (int k = 0; k < 3; ++k)
-                corners[k] = TransformVertex(vertices[i + k], setup, draw.material);
-            ClipAndQueue(corners, draw, setup.viewport, out);
+            bool lit[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vertex& v = vertices[i + k];
+                int m = 0;
+                while (m < 3 && !(previous[m] && SameVertex(*previous[m], v))) ++m;
+                corners[k] = m < 3 ? previousCorners[m] : TransformPosition(v, setup);
+                lit[k] = m < 3 && previousLit[m];
+            }
+            bool leftOut = LeftOut(corners, draw, setup.viewport);
+            for (int k = 0; k < 3; ++k) {
+                if (!leftOut && !lit[k])
+                    LightCorner(vertices[i + k], setup, draw.material, corners[k]);
+                previous[k] = &vertices[i + k];
+                previousCorners[k] = corners[k];
+                previousLit[k] = lit[k] || !leftOut;
+            }
+            if (leftOut) continue;
+            work.clipped.clear();
+            ClipAndQueue(corners, draw, setup.viewport, work.clipped);
+            for (const QueuedTriangle& tri : work.clipped) SetUpAndBin(tri, work);
         }
     }
+}
+
+int SoftwareDevice::BandCount() const { return (height_ + BandRows - 1) / BandRows; }
+
+void SoftwareDevice::SetUpAndBin(const QueuedTriangle& tri, ThreadWork& work) const {
+    TriangleSetup t;
+    if (!software_raster::SetUpTriangle(tri, width_, height_, t)) return;
+    auto index = static_cast<uint32_t>(work.triangles.size());
+    for (int band = t.y0 / BandRows; band <= t.y1 / BandRows; ++band)
+        work.bins[band].push_back(index);
+    work.triangles.push_back(t);
 }
 
 // Runs job(t) for t = 0 .. count − 1, job(0) on the calling thread.
@@ -460,160 +446,61 @@ static void OnThreads(int count, Job job) {
     for (std::thread& w : workers) w.join();
 }
 
+// Each thread transforms, sets up and bins an equal run of the draws; then the threads take
+// the bands one after another, and each band draws its triangles in the order they were drawn,
+// so the picture is the same with any number of threads.
 void SoftwareDevice::Flush() {
-    if (draws_.empty()) return;
+    if (width_ == 0 || (draws_.empty() && !pendingClear_)) return;
+    colorBits_ = WritableColor();  // copies the picture if a frame handed out still shares it
+    if (draws_.empty()) {
+        if (pendingClear_) ClearRows(0, height_ - 1);
+        pendingClear_.reset();
+        return;
+    }
     int threadCount = draws_.size() >= MinDrawsPerThread * threads_ ? threads_ : 1;
-    queues_.resize(threadCount);
+    work_.resize(threadCount);
     size_t drawCount = draws_.size();
+    std::atomic<int> nextBand{0};
+    std::barrier setUp(threadCount);
     OnThreads(threadCount, [&](int t) {
-        RunVertexStage(drawCount * t / threadCount, drawCount * (t + 1) / threadCount, queues_[t]);
+        RunVertexStage(drawCount * t / threadCount, drawCount * (t + 1) / threadCount, work_[t]);
+        setUp.arrive_and_wait();
+        for (int band = nextBand++; band < BandCount(); band = nextBand++)
+            DrawBand(band, threadCount);
     });
-    OnThreads(threadCount, [&](int t) { RasterizeBands(t, threadCount); });
     draws_.clear();
     recordedVertices_.clear();
     states_.clear();
     setups_.clear();
     setupChanged_ = true;
-    queues_.clear();
+    pendingClear_.reset();
 }
 
-void SoftwareDevice::RasterizeBands(int thread, int threadCount) {
-    for (const std::vector<QueuedTriangle>& queue : queues_)
-        for (const QueuedTriangle& tri : queue) RasterizeTriangle(tri, thread, threadCount);
+uint32_t* SoftwareDevice::WritableColor() { return reinterpret_cast<uint32_t*>(color_.bits()); }
+
+void SoftwareDevice::ClearRows(int top, int bottom) {
+    size_t first = static_cast<size_t>(top) * width_, count = (bottom - top + 1) * size_t(width_);
+    std::fill_n(colorBits_ + first, count, pendingClear_->color);
+    std::fill_n(depth_.data() + first, count, pendingClear_->z);
 }
 
-// The first and last pixel of row centre cy that can lie inside all three edges (one pixel of
-// slack on each side; the exact test is made per pixel).
-static void RowSpan(const Edge* edges, float cy, int& first, int& last) {
-    float lo = -1e30f, hi = 1e30f;
-    for (int k = 0; k < 3; ++k) {
-        const Edge& e = edges[k];
-        float rest = e.b * cy + e.c;  // E = a·x + rest
-        if (e.a > 0) {
-            lo = std::max(lo, -rest / e.a);
-        } else if (e.a < 0) {
-            hi = std::min(hi, -rest / e.a);
-        } else if (rest < 0) {  // a horizontal edge with the row outside it
-            lo = 1, hi = 0;
+void SoftwareDevice::DrawBand(int band, int threadCount) {
+    int top = band * BandRows, bottom = std::min(height_, top + BandRows) - 1;
+    if (pendingClear_) ClearRows(top, bottom);
+    software_raster::Target target{colorBits_, depth_.data(), width_, height_};
+    for (int t = 0; t < threadCount; ++t) {
+        const ThreadWork& work = work_[t];
+        const std::vector<uint32_t>& bin = work.bins[band];
+        for (size_t b = 0; b < bin.size(); ++b) {
+            // The triangles lie far apart in memory: the next one is fetched while this draws.
+            if (b + 1 < bin.size()) Prefetch(&work.triangles[bin[b + 1]]);
+            const TriangleSetup& tri = work.triangles[bin[b]];
+            const DrawState& s = states_[tri.state];
+            int first = std::max(tri.y0, top), last = std::min(tri.y1, bottom);
+            if (rows_ == RowKernel::Wide)
+                software_raster::DrawRowsWide(tri, s, first, last, target);
+            else
+                software_raster::DrawRowsPlain(tri, s, first, last, target);
         }
-    }
-    if (lo > hi) {
-        first = 1, last = 0;
-        return;
-    }
-    // Clamped first: a nearly flat edge can put the crossing far outside any int.
-    first = static_cast<int>(std::clamp(std::floor(lo - 0.5f), -1e9f, 1e9f)) - 1;
-    last = static_cast<int>(std::clamp(std::ceil(hi - 0.5f), -1e9f, 1e9f)) + 1;
-}
-
-namespace {
-
-// Values interpolated over a triangle: z (linear on the screen), 1/w, and every attribute
-// divided by w, each as its value at the first corner plus its change per pixel.
-constexpr int Interpolated = 2 + Attrs;
-
-}  // namespace
-
-struct SoftwareDevice::TriangleSetup {
-    ScreenVertex corner0;
-    Edge edges[3];
-    Plane planes[Interpolated];
-    float at0[Interpolated];
-    int x0, x1, y0, y1;  // the pixels of the bounding box inside the target
-};
-
-namespace {
-
-// A whole pixel position held within one pixel outside a target of that size, so that a corner
-// far off (or an area of infinite size) still converts to an int.
-int PixelOf(float whole, int size) {
-    if (std::isnan(whole)) return -1;
-    return static_cast<int>(std::clamp(whole, -1.0f, static_cast<float>(size)));
-}
-
-// False when the triangle covers no pixel centre of a width × height target.
-bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int height,
-                   SoftwareDevice::TriangleSetup& t) {
-    ScreenVertex v[3] = {tri.v[0], tri.v[1], tri.v[2]};
-    float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area == 0) return false;
-    if (area < 0) {  // make the winding clockwise on the screen, so inside means E ≥ 0
-        std::swap(v[1], v[2]);
-        area = -area;
-    }
-    // Pixel centres (x + 0.5, y + 0.5) inside the bounding box, clipped to the target.
-    float minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
-    float minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
-    t.x0 = std::max(0, PixelOf(std::ceil(minX - 0.5f), width));
-    t.x1 = std::min(width - 1, PixelOf(std::floor(maxX - 0.5f), width));
-    t.y0 = std::max(0, PixelOf(std::ceil(minY - 0.5f), height));
-    t.y1 = std::min(height - 1, PixelOf(std::floor(maxY - 0.5f), height));
-    if (t.x0 > t.x1 || t.y0 > t.y1) return false;
-
-    t.corner0 = v[0];
-    t.edges[0] = MakeEdge(v[0], v[1]);
-    t.edges[1] = MakeEdge(v[1], v[2]);
-    t.edges[2] = MakeEdge(v[2], v[0]);
-    float invArea = 1 / area;
-    t.planes[0] = MakePlane(v, v[0].z, v[1].z, v[2].z, invArea);
-    t.planes[1] = MakePlane(v, v[0].invW, v[1].invW, v[2].invW, invArea);
-    t.at0[0] = v[0].z;
-    t.at0[1] = v[0].invW;
-    for (int i = 0; i < Attrs; ++i) {
-        t.planes[2 + i] =
-            MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea);
-        t.at0[2 + i] = v[0].attrOverW[i];
-    }
-    return true;
-}
-
-}  // namespace
-
-void SoftwareDevice::DrawRow(const TriangleSetup& t, const DrawState& s, int y) {
-    float cy = y + 0.5f;
-    int first, last;
-    RowSpan(t.edges, cy, first, last);
-    first = std::max(first, t.x0);
-    last = std::min(last, t.x1);
-    if (first > last) return;
-    float cx = first + 0.5f;
-    float e[3];
-    for (int k = 0; k < 3; ++k) e[k] = t.edges[k].a * cx + t.edges[k].b * cy + t.edges[k].c;
-    float val[Interpolated];
-    for (int i = 0; i < Interpolated; ++i)
-        val[i] =
-            t.at0[i] + t.planes[i].dx * (cx - t.corner0.x) + t.planes[i].dy * (cy - t.corner0.y);
-    size_t row = static_cast<size_t>(y) * width_;
-    for (int x = first; x <= last; ++x) {
-        if (Inside(e[0], t.edges[0].topLeft) && Inside(e[1], t.edges[1].topLeft) &&
-            Inside(e[2], t.edges[2].topLeft)) {
-            size_t idx = row + x;
-            float z = val[0];
-            if (!s.zEnable || z <= depth_[idx]) {  // less-or-equal passes
-                float w = 1 / val[1];  // undo the division by w: perspective-correct values
-                float attr[Attrs];
-                for (int i = 0; i < Attrs; ++i) attr[i] = val[2 + i] * w;
-                if (!(s.textured && KeyedOut(s.texture, attr[0], attr[1]))) {
-                    color_[idx] = ShadePixel(s, attr);
-                    if (s.zEnable) depth_[idx] = z;
-                }
-            }
-        }
-        for (int k = 0; k < 3; ++k) e[k] += t.edges[k].a;
-        for (int i = 0; i < Interpolated; ++i) val[i] += t.planes[i].dx;
-    }
-}
-
-void SoftwareDevice::RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount) {
-    TriangleSetup t;
-    if (!SetUpTriangle(tri, width_, height_, t)) return;
-    const DrawState& s = states_[tri.state];
-    // Each thread draws only the rows of its own bands, so no two threads write one pixel.
-    for (int y = t.y0; y <= t.y1; ++y) {
-        if (((y >> BandShift) % threadCount) != thread) {
-            y = (((y >> BandShift) + 1) << BandShift) - 1;  // skip to the end of this band
-            continue;
-        }
-        DrawRow(t, s, y);
     }
 }

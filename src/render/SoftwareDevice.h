@@ -4,13 +4,16 @@
 // DrawTriangleList only records the vertices with the state they are drawn with. EndScene (and
 // Frame, Clear) then runs the two stages on the worker threads:
 // - the vertex stage (world · view · projection, lighting per vertex, clipping against the six
-//   planes of the view volume, culling by the winding on the screen), each thread taking an equal
-//   run of the recorded draws in order;
-// - the rasterizer: the rows of the target are split into bands of 16 shared out between the
-//   threads, and each thread draws every triangle in order into its own bands.
-// So the picture is the same with any number of threads.
+//   planes of the view volume, culling by the winding on the screen, the set-up of each
+//   triangle's edges and interpolation), each thread taking an equal run of the recorded draws
+//   in order and listing every triangle under the bands of 16 rows it touches;
+// - the rasterizer: the threads take the bands one at a time, and each band draws its
+//   triangles in the order they were drawn.
+// So the picture is the same with any number of threads, and with either row kernel. Clear only
+// notes the colour and depth: each band is cleared when a thread reaches it.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "render/Device.h"
@@ -18,8 +21,13 @@
 
 class SoftwareDevice : public Device {
 public:
+    // How rows are drawn: a pixel at a time, or several at once with the processor's widest
+    // vector units; both draw the same pixels.
+    enum class RowKernel { Plain, Wide };
+
     // `threads` rasterizer threads (the calling thread is one of them).
-    explicit SoftwareDevice(int threads = 2);
+    explicit SoftwareDevice(int threads = 2, RowKernel rows = RowKernel::Wide);
+    ~SoftwareDevice() override;
 
     std::string KindName() const override { return "Software"; }
     bool CreateTarget(int width, int height) override;
@@ -90,28 +98,46 @@ public:
         ScreenVertex v[3];
         int state;
     };
-    struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareDevice.cpp
+    struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareTriangle.h
+    // What one thread's vertex stage hands to the rasterizer.
+    struct ThreadWork {
+        std::vector<QueuedTriangle> clipped;  // the pieces of the triangle at hand
+        std::vector<TriangleSetup> triangles;
+        std::vector<std::vector<uint32_t>> bins;  // per band, the triangles touching it, in order
+    };
 
 private:
     void GrowLightSlots(int index);
-    static ClipVertex TransformVertex(const Vertex& vertex, const VertexSetup& setup,
-                                      const Material& material);
+    static ClipVertex TransformPosition(const Vertex& vertex, const VertexSetup& setup);
+    static void LightCorner(const Vertex& vertex, const VertexSetup& setup,
+                            const Material& material, ClipVertex& c);
+    static ScreenVertex ScreenPosition(const ClipVertex& c, const Viewport& vp);
     static ScreenVertex ToScreen(const ClipVertex& c, const Viewport& vp);
+    static bool LeftOut(const ClipVertex* corners, const RecordedDraw& draw, const Viewport& vp);
     static void ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
                              const Viewport& vp, std::vector<QueuedTriangle>& out);
-    void RunVertexStage(size_t firstDraw, size_t endDraw, std::vector<QueuedTriangle>& out) const;
+    void RunVertexStage(size_t firstDraw, size_t endDraw, ThreadWork& work) const;
+    void SetUpAndBin(const QueuedTriangle& tri, ThreadWork& work) const;
+    int BandCount() const;
     void Flush();
-    void RasterizeBands(int thread, int threadCount);
-    void RasterizeTriangle(const QueuedTriangle& tri, int thread, int threadCount);
-    void DrawRow(const TriangleSetup& t, const DrawState& s, int y);
+    void DrawBand(int band, int threadCount);
+    uint32_t* WritableColor();
+    void ClearRows(int top, int bottom);
     Vec3 EyePosition() const;
     int CurrentSetup();
     int CurrentState();
 
     int threads_;
+    RowKernel rows_;
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> color_;
+    QImage color_;  // Format_ARGB32, rows of width_ pixels
+    uint32_t* colorBits_ = nullptr;
     std::vector<float> depth_;
+    struct PendingClear {
+        uint32_t color;
+        float z;
+    };
+    std::optional<PendingClear> pendingClear_;
     Viewport viewport_;
     Matrix4 world_, view_, projection_;
     bool zEnable_ = true, specularOn_ = false;
@@ -128,5 +154,5 @@ private:
     std::vector<DrawState> states_;
     std::vector<Vertex> recordedVertices_;
     std::vector<RecordedDraw> draws_;
-    std::vector<std::vector<QueuedTriangle>> queues_;  // one per thread, drawn in thread order
+    std::vector<ThreadWork> work_;  // one per thread, kept from frame to frame
 };

@@ -151,6 +151,11 @@ TEST(LightingTest, SpecularHighlightFromTheHalfwayVector) {
     // Eye 45° to the side: halfway at 22.5°, cos 22.5° = 0.92388.
     float side = 0.5f * std::pow(0.9238795f, 10.0f);
     ExpectRgb(Lit({}, {0, 0, -1}, m, {l}, {}, {5, 0, -5}).specular, side, side, side);
+    // A power that is not whole.
+    m.power = 2.5f;
+    float fractional = 0.5f * std::pow(0.9238795f, 2.5f);
+    ExpectRgb(Lit({}, {0, 0, -1}, m, {l}, {}, {5, 0, -5}).specular, fractional, fractional,
+              fractional);
     // Power 0: the highlight factor is 1 everywhere the light reaches the front.
     m.power = 0;
     ExpectRgb(Lit({}, {0, 0, -1}, m, {l}, {}, {5, 0, -5}).specular, 0.5f, 0.5f, 0.5f);

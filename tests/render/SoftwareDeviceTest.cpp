@@ -445,3 +445,21 @@ TEST(SoftwareDeviceTest, TargetSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device draws on into its own copy while a frame handed out is still held.
+TEST(SoftwareDeviceTest, FrameHandedOutStaysAsItWas) {
+    Harness h;
+    QImage red = h.Draw(FullQuad());
+    h.device.Clear(White, 1);
+    h.device.SetMaterial(Emissive(0, 1, 0));
+    QImage green = h.Draw(FullQuad());
+    EXPECT_EQ(Pixel(red, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(green, 5, 5), 0xFF00FF00u);
+    h.device.Clear(White, 1);
+    EXPECT_EQ(Pixel(green, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(h.device.Frame(), 5, 5), White);
+}
+
+}  // namespace

@@ -123,8 +123,10 @@ private:
     size_t read_ = 0;
 };
 
-constexpr unsigned ReadSteps = aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs |
-                               aiProcess_SortByPType | aiProcess_ValidateDataStructure;
+// Faces keep the model's order (no sorting by kind); points and lines are passed over when the
+// faces are read.
+constexpr unsigned ReadSteps =
+    aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
 
 Color4 MaterialColor(const aiMaterial& m, const char* key, unsigned type, unsigned index,
                      const Color4& fallback) {
@@ -290,10 +292,6 @@ std::string ReasonOf(const Assimp::Importer& importer) {
     return reason.empty() ? "The model library could not read it." : reason;
 }
 
-void LimitImporter(Assimp::Importer& importer) {
-    // Lines and points are dropped before anything is built.
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-}
 }  // namespace
 
 ModelReadResult ReadModelFile(const std::string& path) {
@@ -302,7 +300,6 @@ ModelReadResult ReadModelFile(const std::string& path) {
         return {{}, "The file cannot be read, or it is larger than " +
                         std::to_string(MaxModelFileBytes >> 20) + " MB."};
     Assimp::Importer importer;
-    LimitImporter(importer);
     auto* io = new ModelFolderIO(path, std::move(bytes));
     importer.SetIOHandler(io);  // the importer owns and deletes it
     const aiScene* scene = importer.ReadFile(path, ReadSteps);
@@ -313,7 +310,6 @@ ModelReadResult ReadModelFile(const std::string& path) {
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint) {
     if (size > MaxModelFileBytes) return {{}, "The model is too large."};
     Assimp::Importer importer;
-    LimitImporter(importer);
     const aiScene* scene = importer.ReadFileFromMemory(data, size, ReadSteps, extensionHint.c_str());
     if (!scene) return {{}, ReasonOf(importer)};
     return SceneReader(*scene, nullptr).Read();

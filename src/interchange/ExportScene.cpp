@@ -163,7 +163,8 @@ private:
         p.attributes["POSITION"] = AddAccessor(pos, TINYGLTF_TYPE_VEC3, 3, true);
         if (anyNormal) p.attributes["NORMAL"] = AddAccessor(nrm, TINYGLTF_TYPE_VEC3, 3, false);
         p.attributes["TEXCOORD_0"] = AddAccessor(uv, TINYGLTF_TYPE_VEC2, 2, false);
-        p.material = MaterialFor(g);
+        // Without material and seen from one side: glTF's default material, read back as none.
+        if (g.material >= 0 || g.image >= 0 || g.doubleSided) p.material = MaterialFor(g);
         return p;
     }
 

@@ -165,7 +165,8 @@ Material ConvertMaterial(const aiMaterial& m) {
 
 class SceneReader {
 public:
-    SceneReader(const aiScene& scene, const ModelFolderIO* io) : scene_(scene), io_(io) {}
+    SceneReader(const aiScene& scene, const ModelFolderIO* io, const std::string& extension)
+        : scene_(scene), io_(io), gltf_(extension == "gltf" || extension == "glb") {}
 
     ModelReadResult Read() {
         size_t faces = 0;
@@ -264,8 +265,7 @@ private:
 
     void ReadMesh(const aiMesh& mesh, const aiMatrix4x4& transform,
                   const aiMatrix3x3& normalTransform) {
-        const int32_t material =
-            mesh.mMaterialIndex < data_.materials.size() ? int32_t(mesh.mMaterialIndex) : -1;
+        const int32_t material = IsNoMaterial(mesh.mMaterialIndex) ? -1 : int32_t(mesh.mMaterialIndex);
         std::vector<Vertex> face;
         std::vector<ModelPoly> polys;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -280,12 +280,29 @@ private:
         for (const ModelPoly& p : JoinCoplanarPairs(polys)) data_.polys.push_back(p);
     }
 
+    // The model library's stand-in for faces without a material: its default material, which for
+    // glTF is an unnamed last one.
+    bool IsNoMaterial(unsigned index) const {
+        if (index >= data_.materials.size()) return true;
+        const std::string& name = data_.materials[index].name;
+        if (name == AI_DEFAULT_MATERIAL_NAME) return true;
+        return gltf_ && name.empty() && index + 1 == data_.materials.size();
+    }
+
     const aiScene& scene_;
     const ModelFolderIO* io_;
+    bool gltf_;
     ModelData data_;
     std::map<std::string, int32_t> textureIndex_;
     bool finite_ = true;
 };
+
+std::string Extension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
 
 std::string ReasonOf(const Assimp::Importer& importer) {
     const std::string reason = importer.GetErrorString();
@@ -304,7 +321,7 @@ ModelReadResult ReadModelFile(const std::string& path) {
     importer.SetIOHandler(io);  // the importer owns and deletes it
     const aiScene* scene = importer.ReadFile(path, ReadSteps);
     if (!scene) return {{}, ReasonOf(importer)};
-    return SceneReader(*scene, io).Read();
+    return SceneReader(*scene, io, Extension(path)).Read();
 }
 
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint) {
@@ -312,7 +329,7 @@ ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string&
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, ReadSteps, extensionHint.c_str());
     if (!scene) return {{}, ReasonOf(importer)};
-    return SceneReader(*scene, nullptr).Read();
+    return SceneReader(*scene, nullptr, Extension("x." + extensionHint)).Read();
 }
 
 std::string CouldNotImportMessage(const std::string& path, const std::string& reason) {

@@ -16,26 +16,29 @@ size_t FreeRoom() { return static_cast<size_t>(MaxPolys - Scene().NumPolys); }
 
 PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settings) {
     PreparedPolys out;
-    out.polys = model.polys;
     if (!std::isfinite(settings.placement.scale) || settings.placement.scale <= 0) {
-        out.polys.clear();
         out.error = "The scale must be a number above 0.";
         return out;
+    }
+    // Simplified in the model's own axes, so the count the dialog showed (SimplifyToFit of the
+    // model's polygons) is the count added, whatever scale and up axis are chosen.
+    const size_t room = FreeRoom();
+    if (model.polys.size() <= room) {
+        out.polys = model.polys;
+    } else if (!settings.simplifyToFit) {
+        out.error = MaxPolysMessage;
+        return out;
+    } else {
+        out.polys = SimplifyToFit(model.polys, room);
+        if (out.polys.empty()) {
+            out.error = "The model can't be simplified to fit into the scene.";
+            return out;
+        }
     }
     if (!PlaceModel(out.polys, settings.placement)) {
         out.polys.clear();
         out.error = "The model has coordinates that are not numbers at this scale.";
-        return out;
     }
-    const size_t room = FreeRoom();
-    if (out.polys.size() <= room) return out;
-    if (!settings.simplifyToFit) {
-        out.polys.clear();
-        out.error = MaxPolysMessage;
-        return out;
-    }
-    out.polys = SimplifyToFit(out.polys, room);
-    if (out.polys.empty()) out.error = "The model can't be simplified to fit into the scene.";
     return out;
 }
 

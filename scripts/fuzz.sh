@@ -8,7 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:?usage: fuzz.sh <seconds> [target ...]}"
 shift
-readers=(FuzzNotation FuzzSceneFile FuzzLightFile FuzzTextureLibrary FuzzMaterialLibrary)
+readers=(FuzzNotation FuzzSceneFile FuzzLightFile FuzzTextureLibrary FuzzMaterialLibrary
+         FuzzModelImport)
 targets=("$@")
 [ $# -eq 0 ] && targets=("${readers[@]}" FuzzDrawScene)
 

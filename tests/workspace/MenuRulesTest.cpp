@@ -16,6 +16,8 @@ const std::set<std::string> AllNames = {"FileMain",
                                         "FileOpen",
                                         "FileSave",
                                         "FileSaveAs",
+                                        "FileExportGltf",
+                                        "FileExportObj",
                                         "FileExit",
                                         "EditMain",
                                         "EditUndo",
@@ -29,6 +31,7 @@ const std::set<std::string> AllNames = {"FileMain",
                                         "EditGetCoord",
                                         "BuildSzeneMain",
                                         "BuildSzeneAddObj",
+                                        "BuildSzeneImportModel",
                                         "BuildSzeneAddLight",
                                         "BuildSzeneSetTex",
                                         "BuildSzeneSetMat",
@@ -130,7 +133,8 @@ TEST_P(MenuRulesTest, EnablesExactlyTheItemsTheStateAllows) {
 
 const std::set<std::string> EmptyScene = Join(
     NeedSelection, {"FileNew", "FileSave", "FileSaveAs", "EditSelectAll", "EditSelectAllNotReady",
-                    "EditGetLen", "EditGetCoord", "EditSzeneOptimize", "ZTSaveAsZantorMap"});
+                    "EditGetLen", "EditGetCoord", "EditSzeneOptimize", "ZTSaveAsZantorMap",
+                    "FileExportGltf", "FileExportObj"});
 const std::set<std::string> PreviewOnly = {"FileNew",        "FileOpen",      "EditMain",
                                            "BuildSzeneMain", "EditSzeneMain", "RotateButt4",
                                            "RotateButt5"};

@@ -20,6 +20,7 @@
 #include "interchange/ExportScene.h"
 #include "interchange/ModelImport.h"
 #include "interchange/ModelRead.h"
+#include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
@@ -30,16 +31,31 @@ namespace {
 constexpr int GridSide = 224;  // 224 × 224 quads written as 100,352 triangles
 constexpr size_t Room = 10000;
 
+// Replacing the earlier export's file is answered Yes.
+class YesPrompts : public Prompts {
+public:
+    MsgAnswer Message(const std::string&, MsgStyle, const std::string&) override {
+        return MsgAnswer::Yes;
+    }
+    std::string Input(const std::string&, const std::string&) override { return {}; }
+    std::string FileDialog(const FileDialogRequest& request) override { return request.fileName; }
+    void SetBusy(bool) override {}
+};
+
 class Setting {
 public:
     Setting() {
+        InstallPrompts(&prompts_);
         std::string pattern = (fs::temp_directory_path() / "norrik-bench-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         SetAppFolder(root_ + "/app");
         if (!EnsureAppFolders()) std::abort();
         WriteModel();
     }
-    ~Setting() { fs::remove_all(root_); }
+    ~Setting() {
+        InstallPrompts(nullptr);
+        fs::remove_all(root_);
+    }
     std::string ModelPath() const { return root_ + "/terrain.obj"; }
     std::string Out(const std::string& name) const { return root_ + "/" + name; }
 
@@ -59,6 +75,7 @@ private:
             }
         std::ofstream(ModelPath()) << obj.str();
     }
+    YesPrompts prompts_;
     std::string root_;
 };
 

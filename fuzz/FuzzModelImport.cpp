@@ -10,9 +10,10 @@
 #include "interchange/ModelSimplify.h"
 
 namespace {
-// The formats fuzzed. FBX, 3DS and COLLADA are read by the program too (see the report of the
-// fuzz runs in the README); they are left out here only where the model library itself fails.
-const char* const Formats[] = {"obj", "gltf", "glb", "stl", "ply", "fbx", "3ds", "dae"};
+// The formats fuzzed. PLY is left out: the model library (Assimp 5.2) loops without end on some
+// damaged ASCII PLY headers, a fault of its own that this target would only find again (see the
+// README).
+const char* const Formats[] = {"obj", "gltf", "glb", "stl", "fbx", "3ds", "dae"};
 constexpr size_t FormatCount = sizeof Formats / sizeof Formats[0];
 constexpr size_t Room = 64;
 

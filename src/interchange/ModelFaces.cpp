@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 struct P3 {
@@ -100,8 +100,18 @@ bool TryJoin(const ModelPoly& t, const ModelPoly& u, ModelPoly& quad) {
     return false;
 }
 
-using PlaceKey = std::tuple<float, float, float>;
-PlaceKey KeyOf(const Vertex& v) { return {v.x, v.y, v.z}; }
+uint64_t PlaceHash(const Vertex& v) {
+    uint32_t bits[3];
+    std::memcpy(&bits[0], &v.x, 4);
+    std::memcpy(&bits[1], &v.y, 4);
+    std::memcpy(&bits[2], &v.z, 4);
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+// The edge from a to b (a hash of both places: equal places give equal keys; a clash only costs a
+// TryJoin that finds no shared edge).
+uint64_t EdgeKey(const Vertex& a, const Vertex& b) { return PlaceHash(a) * 31 + PlaceHash(b); }
 }  // namespace
 
 ModelPoly TrianglePoly(const Vertex& a, const Vertex& b, const Vertex& c, int32_t material) {
@@ -136,11 +146,14 @@ void AppendFace(const std::vector<Vertex>& face, int32_t material, std::vector<M
 }
 
 std::vector<ModelPoly> JoinCoplanarPairs(const std::vector<ModelPoly>& polys) {
-    // Triangles by their corners' places, so a partner is found without a search of all.
-    std::multimap<PlaceKey, size_t> byCorner;
+    // The triangles' directed edges by their corners' places, so a partner (the same edge the
+    // other way round) is found without a search of all.
+    std::unordered_multimap<uint64_t, size_t> byEdge;
+    byEdge.reserve(polys.size() * 3);
     for (size_t i = 0; i < polys.size(); ++i)
         if (polys[i].triangle)
-            for (int k = 0; k < 3; ++k) byCorner.emplace(KeyOf(polys[i].corner[k]), i);
+            for (int k = 0; k < 3; ++k)
+                byEdge.emplace(EdgeKey(polys[i].corner[k], polys[i].corner[(k + 1) % 3]), i);
     std::vector<bool> used(polys.size(), false);
     std::vector<ModelPoly> out;
     out.reserve(polys.size());
@@ -158,7 +171,8 @@ std::vector<ModelPoly> JoinCoplanarPairs(const std::vector<ModelPoly>& polys) {
                      polys[i + 1].material == t.material && TryJoin(t, polys[i + 1], joined);
         if (found) used[i + 1] = true;
         for (int k = 0; k < 3 && !found; ++k) {
-            const auto [first, last] = byCorner.equal_range(KeyOf(t.corner[k]));
+            const auto [first, last] =
+                byEdge.equal_range(EdgeKey(t.corner[(k + 1) % 3], t.corner[k]));
             for (auto it = first; it != last && !found; ++it) {
                 const size_t j = it->second;
                 if (used[j] || polys[j].material != t.material) continue;

@@ -106,17 +106,17 @@ void BM_FloorLibraryReadAndSimplify(benchmark::State& state) {
     const Setting& setting = TheSetting();
     for (auto _ : state) {
         Assimp::Importer importer;
-        const aiScene* scene =
-            importer.ReadFile(setting.ModelPath(), aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs);
+        const aiScene* scene = importer.ReadFile(
+            setting.ModelPath(), aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs);
         if (!scene) state.SkipWithError("read failed");
         const aiMesh& mesh = *scene->mMeshes[0];
         std::vector<unsigned> indices;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f)
             for (unsigned k = 0; k < 3; ++k) indices.push_back(mesh.mFaces[f].mIndices[k]);
         std::vector<unsigned> out(indices.size());
-        const size_t n = meshopt_simplify(out.data(), indices.data(), indices.size(),
-                                          &mesh.mVertices[0].x, mesh.mNumVertices, sizeof(aiVector3D),
-                                          Room * 3, 1.0f, 0, nullptr);
+        const size_t n =
+            meshopt_simplify(out.data(), indices.data(), indices.size(), &mesh.mVertices[0].x,
+                             mesh.mNumVertices, sizeof(aiVector3D), Room * 3, 1.0f, 0, nullptr);
         benchmark::DoNotOptimize(n);
     }
 }

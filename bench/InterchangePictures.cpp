@@ -27,7 +27,7 @@ public:
     MsgAnswer Message(const std::string& text, MsgStyle style, const std::string&) override {
         std::printf("box: %s\n", text.c_str());
         return style == MsgStyle::YesNo || style == MsgStyle::YesNoCancel ? MsgAnswer::Yes
-                                                                           : MsgAnswer::Ok;
+                                                                          : MsgAnswer::Ok;
     }
     std::string Input(const std::string&, const std::string& text) override { return text; }
     std::string FileDialog(const FileDialogRequest&) override { return model_; }
@@ -58,14 +58,17 @@ std::string WriteModel(const std::string& folder) {
     QPainter tile(&tiles);
     tile.setPen(QPen(QColor(90, 25, 20), 3));
     for (int k = 0; k < 64; k += 16) tile.drawLine(0, k, 64, k);
-    for (int k = 0; k < 64; k += 16) tile.drawLine(k + (k / 16 % 2) * 8, 0, k + (k / 16 % 2) * 8, 64);
+    for (int k = 0; k < 64; k += 16)
+        tile.drawLine(k + (k / 16 % 2) * 8, 0, k + (k / 16 % 2) * 8, 64);
     tile.end();
     tiles.save(QString::fromStdString(folder + "/tiles.png"), "PNG");
-    std::ofstream(folder + "/crate.mtl") << "newmtl wood\nKd 1 1 1\nKs 0.2 0.2 0.2\nNs 10\nmap_Kd planks.png\n\n"
-                                            "newmtl roof\nKd 1 0.9 0.9\nmap_Kd tiles.png\n";
+    std::ofstream(folder + "/crate.mtl")
+        << "newmtl wood\nKd 1 1 1\nKs 0.2 0.2 0.2\nNs 10\nmap_Kd planks.png\n\n"
+           "newmtl roof\nKd 1 0.9 0.9\nmap_Kd tiles.png\n";
     std::ofstream(folder + "/crate.obj")
         << "mtllib crate.mtl\n"
-           "v -1 0 -1\nv 1 0 -1\nv 1 2 -1\nv -1 2 -1\nv -1 0 1\nv 1 0 1\nv 1 2 1\nv -1 2 1\nv 0 3.2 0\n"
+           "v -1 0 -1\nv 1 0 -1\nv 1 2 -1\nv -1 2 -1\nv -1 0 1\nv 1 0 1\nv 1 2 1\nv -1 2 1\nv 0 "
+           "3.2 0\n"
            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
            "usemtl wood\n"
            "f 1/1 2/2 3/3 4/4\nf 6/1 5/2 8/3 7/4\nf 5/1 1/2 4/3 8/4\nf 2/1 6/2 7/3 3/4\n"

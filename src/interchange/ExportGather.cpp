@@ -61,7 +61,8 @@ ExportData GatherExport(ExportScope scope, const std::string& baseName) {
         int32_t index = -1;
         if (!png.empty()) {
             index = static_cast<int32_t>(data.images.size());
-            data.images.push_back({baseName + "_" + std::to_string(index) + ".png", std::move(png)});
+            data.images.push_back(
+                {baseName + "_" + std::to_string(index) + ".png", std::move(png)});
         }
         imageOf[texNr] = index;
         return index;

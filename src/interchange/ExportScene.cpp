@@ -83,7 +83,8 @@ private:
 
     int AddAccessor(const std::vector<float>& values, int type, int components, bool bounds) {
         tinygltf::Accessor a;
-        a.bufferView = AddView(values.data(), values.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+        a.bufferView =
+            AddView(values.data(), values.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
         a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
         a.type = type;
         a.count = values.size() / size_t(components);
@@ -126,7 +127,8 @@ private:
             m.name = data_.materials[size_t(g.material)].name;
         }
         const float opacity = 1 - Clamp01(source.diffuse.a);
-        m.pbrMetallicRoughness.baseColorFactor = {Clamp01(source.diffuse.r), Clamp01(source.diffuse.g),
+        m.pbrMetallicRoughness.baseColorFactor = {Clamp01(source.diffuse.r),
+                                                  Clamp01(source.diffuse.g),
                                                   Clamp01(source.diffuse.b), opacity};
         m.pbrMetallicRoughness.metallicFactor = 0;
         m.pbrMetallicRoughness.roughnessFactor = 1;
@@ -154,8 +156,9 @@ private:
             uv.insert(uv.end(), {v.tu, v.tv});
             if (!anyNormal) continue;
             const size_t t = i - i % 3;
-            const auto n = HasNormal(v) ? UnitNormal(v)
-                                        : FaceNormal(g.corners[t], g.corners[t + 1], g.corners[t + 2]);
+            const auto n = HasNormal(v)
+                               ? UnitNormal(v)
+                               : FaceNormal(g.corners[t], g.corners[t + 1], g.corners[t + 2]);
             nrm.insert(nrm.end(), n.begin(), n.end());
         }
         tinygltf::Primitive p;
@@ -209,7 +212,8 @@ private:
                 node.translation = {light.position.x, light.position.y, Depth(light.position.z)};
         }
         if (l.type != "point")
-            node.rotation = RotationTo(light.direction.x, light.direction.y, Depth(light.direction.z));
+            node.rotation =
+                RotationTo(light.direction.x, light.direction.y, Depth(light.direction.z));
         tinygltf::Value::Object ext;
         ext["light"] = tinygltf::Value(static_cast<int>(model_.lights.size() - 1));
         node.extensions["KHR_lights_punctual"] = tinygltf::Value(ext);
@@ -296,7 +300,8 @@ ExportFiles BuildObj(const ExportData& data, const std::string& fileName) {
     std::vector<std::string> names;
     for (size_t g = 0; g < data.groups.size(); ++g) {
         const ExportGroup& group = data.groups[g];
-        std::string name = group.material >= 0 ? "material" + std::to_string(group.material) : "plain";
+        std::string name =
+            group.material >= 0 ? "material" + std::to_string(group.material) : "plain";
         if (group.image >= 0) name += "_texture" + std::to_string(group.image);
         if (group.doubleSided) name += "_both_sides";
         names.push_back(name);
@@ -355,8 +360,9 @@ bool WriteExport(ExportFormat format, ExportScope scope, const std::string& path
     for (const auto& [name, bytes] : files.files) {
         const std::string target = JoinPath(folder, name);
         if (FileExists(target) &&
-            ThePrompts().Message("The file " + target + " already exists. Do you wish to replace it?",
-                                 MsgStyle::YesNo) != MsgAnswer::Yes)
+            ThePrompts().Message(
+                "The file " + target + " already exists. Do you wish to replace it?",
+                MsgStyle::YesNo) != MsgAnswer::Yes)
             return false;
     }
     for (const auto& [name, bytes] : files.files) {

@@ -20,7 +20,7 @@ struct ModelPoly {
 struct ModelMaterial {
     std::string name;
     Material material;
-    int32_t texture = -1;  // index into ModelData::textures, -1 = none
+    int32_t texture = -1;   // index into ModelData::textures, -1 = none
     bool twoSided = false;  // the model draws it from both sides
 };
 

@@ -12,7 +12,9 @@ struct P3 {
 
 P3 Pos(const Vertex& v) { return {v.x, v.y, v.z}; }
 P3 Sub(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P3 Cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+P3 Cross(P3 a, P3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double Dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(P3 a) { return std::sqrt(Dot(a, a)); }
 
@@ -65,7 +67,8 @@ std::vector<std::array<size_t, 3>> EarClip(const std::vector<Vertex>& face) {
             clipped = true;
         }
         if (!clipped) {  // degenerate face: cut a fan of what is left
-            for (size_t i = 1; i + 1 < left.size(); ++i) out.push_back({left[0], left[i], left[i + 1]});
+            for (size_t i = 1; i + 1 < left.size(); ++i)
+                out.push_back({left[0], left[i], left[i + 1]});
             return out;
         }
         ++guard;
@@ -204,4 +207,3 @@ bool PlaceModel(std::vector<ModelPoly>& polys, const PlacementOptions& options) 
         }
     return true;
 }
-

@@ -42,8 +42,8 @@ PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settin
     return out;
 }
 
-std::vector<std::string> AddModelToScene(const ModelData& model, const std::vector<ModelPoly>& polys,
-                                         int maxTextureSide) {
+std::vector<std::string> AddModelToScene(const ModelData& model,
+                                         const std::vector<ModelPoly>& polys, int maxTextureSide) {
     const LibraryAssignment lib = AddToLibraries(model, polys, maxTextureSide);
     SceneState& s = Scene();
     DeselectAll();

@@ -36,8 +36,8 @@ PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settin
 // Appends the prepared polygons (visible on one side, each selected, all else unselected) with
 // their library entries; refreshes the menus and the view. The notices of the libraries are
 // returned for the caller to show.
-std::vector<std::string> AddModelToScene(const ModelData& model, const std::vector<ModelPoly>& polys,
-                                         int maxTextureSide);
+std::vector<std::string> AddModelToScene(const ModelData& model,
+                                         const std::vector<ModelPoly>& polys, int maxTextureSide);
 
 // "The model has <n> polygons; the scene has room for <m>."
 std::string ModelCountText(size_t modelPolys, size_t room);

@@ -33,8 +33,10 @@ QRgb KeyFor(const QImage& argb) {
         for (int x = 0; x < argb.width(); ++x) {
             if (qAlpha(line[x]) >= 128) continue;
             const QRgb rgb = qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
-            if (!any) key = rgb;
-            else if (rgb != key) return DefaultKey;
+            if (!any)
+                key = rgb;
+            else if (rgb != key)
+                return DefaultKey;
             any = true;
         }
     }
@@ -59,7 +61,8 @@ bool WriteBitmap(const std::string& path, const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "BMP")) return false;
-    return ReplaceFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return ReplaceFile(path,
+                       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 // The model materials the polygons use, and the textures of those.
@@ -68,7 +71,8 @@ void UsedParts(const ModelData& model, const std::vector<ModelPoly>& polys,
     usedMat.assign(model.materials.size(), false);
     usedTex.assign(model.textures.size(), false);
     for (const ModelPoly& p : polys)
-        if (p.material >= 0 && size_t(p.material) < usedMat.size()) usedMat[size_t(p.material)] = true;
+        if (p.material >= 0 && size_t(p.material) < usedMat.size())
+            usedMat[size_t(p.material)] = true;
     for (size_t m = 0; m < usedMat.size(); ++m) {
         const int32_t t = model.materials[m].texture;
         if (usedMat[m] && t >= 0 && size_t(t) < usedTex.size()) usedTex[size_t(t)] = true;
@@ -85,7 +89,8 @@ void AddTextures(const ModelData& model, const std::vector<bool>& used, int maxS
     const std::string& libPath = Scene().TexFilePath;
     auto lib = ReadTextureLibrary(libPath);
     if (!lib) {
-        out.notices.push_back("The texture library " + libPath + " can't be read: the model's textures were not added.");
+        out.notices.push_back("The texture library " + libPath +
+                              " can't be read: the model's textures were not added.");
         return;
     }
     std::vector<std::string> taken;
@@ -101,7 +106,8 @@ void AddTextures(const ModelData& model, const std::vector<bool>& used, int maxS
         const LibraryBitmap bmp = ToLibraryBitmap(model.textures[i].image, maxSide);
         const std::string name = UniqueBitmapName(model.textures[i].sourceName, taken);
         if (!WriteBitmap(JoinPath(TexturesFolder(), name), bmp.image)) {
-            out.notices.push_back("The bitmap " + JoinPath(TexturesFolder(), name) + " can't be written.");
+            out.notices.push_back("The bitmap " + JoinPath(TexturesFolder(), name) +
+                                  " can't be written.");
             continue;
         }
         taken.push_back(name);
@@ -126,7 +132,8 @@ void AddMaterials(const ModelData& model, const std::vector<bool>& used, Library
     const std::string& libPath = Scene().MatFilePath;
     auto lib = ReadMaterialLibrary(libPath);
     if (!lib) {
-        out.notices.push_back("The material library " + libPath + " can't be read: the model's materials were not added.");
+        out.notices.push_back("The material library " + libPath +
+                              " can't be read: the model's materials were not added.");
         return;
     }
     std::vector<LibMaterial> added;
@@ -138,7 +145,8 @@ void AddMaterials(const ModelData& model, const std::vector<bool>& used, Library
             continue;
         }
         out.matNr[i] = static_cast<int16_t>(lib->materials.size() + added.size());
-        added.push_back({PlainMaterialName(model.materials[i].name, i), model.materials[i].material});
+        added.push_back(
+            {PlainMaterialName(model.materials[i].name, i), model.materials[i].material});
     }
     if (left > 0) out.notices.push_back(FullMessage("material", left));
     if (added.empty()) return;
@@ -168,7 +176,8 @@ LibraryBitmap ToLibraryBitmap(const QImage& source, int maxSide) {
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            QRgb texel = qAlpha(line[x]) < 128 ? key : qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+            QRgb texel =
+                qAlpha(line[x]) < 128 ? key : qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
             // An opaque texel of the key's colour would vanish: move it off by one step.
             if (qAlpha(line[x]) >= 128 && texel == key)
                 texel = qRgb(qRed(key) ^ 1, qGreen(key), qBlue(key));
@@ -188,7 +197,9 @@ std::string UniqueBitmapName(const std::string& sourceName, const std::vector<st
     std::set<std::string> lowerTaken;
     for (const std::string& t : taken) lowerTaken.insert(Lower(t));
     for (int n = 1;; ++n) {
-        const std::string name = plain + (n == 1 ? "" : "_" + std::to_string(n)) + ".bmp";
+        std::string name = plain;
+        if (n > 1) (name += '_') += std::to_string(n);
+        name += ".bmp";
         if (lowerTaken.count(Lower(name))) continue;
         if (FileExists(FindInFolder(TexturesFolder(), name))) continue;
         return name;

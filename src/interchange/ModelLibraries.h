@@ -17,8 +17,8 @@ inline constexpr int DefaultMaxTextureSide = 1024;
 // The bitmap a library can hold: each side scaled to the nearest power of two (at most maxSide),
 // texels the model marks transparent painted in the transparency colour.
 struct LibraryBitmap {
-    QImage image;             // RGB888
-    uint32_t color = 0;       // the transparency colour, packed 0xFFRRGGBB
+    QImage image;        // RGB888
+    uint32_t color = 0;  // the transparency colour, packed 0xFFRRGGBB
 };
 LibraryBitmap ToLibraryBitmap(const QImage& source, int maxSide);
 

@@ -1,11 +1,11 @@
 #include "interchange/ModelRead.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/IOSystem.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <unistd.h>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
@@ -135,7 +135,9 @@ Color4 MaterialColor(const aiMaterial& m, const char* key, unsigned type, unsign
     return {c.r, c.g, c.b, 0};
 }
 
-float Finite01(float v, float fallback) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : fallback; }
+float Finite01(float v, float fallback) {
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : fallback;
+}
 
 Color4 Clean(Color4 c, float alpha) {
     return {Finite01(c.r, 0), Finite01(c.g, 0), Finite01(c.b, 0), alpha};
@@ -172,8 +174,9 @@ public:
         size_t faces = 0;
         for (unsigned i = 0; i < scene_.mNumMeshes; ++i) faces += scene_.mMeshes[i]->mNumFaces;
         if (faces > MaxModelFaces)
-            return {{}, "The model has " + std::to_string(faces) + " faces, more than " +
-                            std::to_string(MaxModelFaces) + "."};
+            return {{},
+                    "The model has " + std::to_string(faces) + " faces, more than " +
+                        std::to_string(MaxModelFaces) + "."};
         for (unsigned i = 0; i < scene_.mNumMaterials; ++i) ReadMaterial(*scene_.mMaterials[i]);
         if (scene_.mRootNode) WalkNode(*scene_.mRootNode, aiMatrix4x4());
         if (!finite_) return {{}, "The model has coordinates that are not numbers."};
@@ -212,9 +215,9 @@ private:
     QImage LoadTexture(const std::string& path) {
         if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.c_str())) {
             if (embedded->mHeight != 0) return {};  // raw texel arrays: none of our formats
-            return QImage::fromData(reinterpret_cast<const uchar*>(embedded->pcData),
-                                    static_cast<int>(std::min<unsigned>(embedded->mWidth,
-                                                                        MaxModelFileBytes)));
+            return QImage::fromData(
+                reinterpret_cast<const uchar*>(embedded->pcData),
+                static_cast<int>(std::min<unsigned>(embedded->mWidth, MaxModelFileBytes)));
         }
         if (!io_) return {};
         std::string name = path;
@@ -265,7 +268,8 @@ private:
 
     void ReadMesh(const aiMesh& mesh, const aiMatrix4x4& transform,
                   const aiMatrix3x3& normalTransform) {
-        const int32_t material = IsNoMaterial(mesh.mMaterialIndex) ? -1 : int32_t(mesh.mMaterialIndex);
+        const int32_t material =
+            IsNoMaterial(mesh.mMaterialIndex) ? -1 : int32_t(mesh.mMaterialIndex);
         std::vector<Vertex> face;
         std::vector<ModelPoly> polys;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -314,8 +318,9 @@ std::string ReasonOf(const Assimp::Importer& importer) {
 ModelReadResult ReadModelFile(const std::string& path) {
     std::string bytes;
     if (!ReadBounded(path, MaxModelFileBytes, bytes))
-        return {{}, "The file cannot be read, or it is larger than " +
-                        std::to_string(MaxModelFileBytes >> 20) + " MB."};
+        return {{},
+                "The file cannot be read, or it is larger than " +
+                    std::to_string(MaxModelFileBytes >> 20) + " MB."};
     Assimp::Importer importer;
     auto* io = new ModelFolderIO(path, std::move(bytes));
     importer.SetIOHandler(io);  // the importer owns and deletes it
@@ -327,7 +332,8 @@ ModelReadResult ReadModelFile(const std::string& path) {
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint) {
     if (size > MaxModelFileBytes) return {{}, "The model is too large."};
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFileFromMemory(data, size, ReadSteps, extensionHint.c_str());
+    const aiScene* scene =
+        importer.ReadFileFromMemory(data, size, ReadSteps, extensionHint.c_str());
     if (!scene) return {{}, ReasonOf(importer)};
     return SceneReader(*scene, nullptr, Extension("x." + extensionHint)).Read();
 }

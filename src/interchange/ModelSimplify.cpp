@@ -23,8 +23,8 @@ IndexedMesh Indexed(const std::vector<const ModelPoly*>& polys) {
         if (!p->triangle) corners.insert(corners.end(), {p->corner[2], p->corner[3], p->corner[0]});
     }
     std::vector<unsigned> remap(corners.size());
-    const size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, corners.size(),
-                                                      corners.data(), corners.size(), sizeof(Vertex));
+    const size_t unique = meshopt_generateVertexRemap(
+        remap.data(), nullptr, corners.size(), corners.data(), corners.size(), sizeof(Vertex));
     IndexedMesh mesh;
     mesh.vertices.resize(unique);
     mesh.indices.resize(corners.size());
@@ -39,9 +39,9 @@ std::vector<unsigned> Simplified(const IndexedMesh& mesh, size_t targetTriangles
     const size_t target = targetTriangles * 3;
     if (target >= mesh.indices.size()) return mesh.indices;
     constexpr float AnyError = 1.0f;  // relative to the mesh's extent: as far as needed
-    size_t n = meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(),
-                                &mesh.vertices[0].x, mesh.vertices.size(), sizeof(Vertex), target,
-                                AnyError, 0, nullptr);
+    size_t n =
+        meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(), &mesh.vertices[0].x,
+                         mesh.vertices.size(), sizeof(Vertex), target, AnyError, 0, nullptr);
     if (n > target)  // edges the careful way may not collapse: the coarse way reaches any count
         n = meshopt_simplifySloppy(out.data(), mesh.indices.data(), mesh.indices.size(),
                                    &mesh.vertices[0].x, mesh.vertices.size(), sizeof(Vertex),

@@ -37,7 +37,8 @@ protected:
     }
 
     // A square at x with texture coordinates, and the given visibility, texture and material.
-    static void AddQuad(float x, int32_t visibility, int16_t tex, int16_t mat, bool normals = false) {
+    static void AddQuad(float x, int32_t visibility, int16_t tex, int16_t mat,
+                        bool normals = false) {
         AddPoly({x, 0, 0}, {x, 1, 0}, {x + 1, 1, 0.5f}, {x + 1, 0, 0.5f}, false, visibility);
         Poly& p = Scene().Polys[Scene().NumPolys - 1];
         const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
@@ -108,7 +109,8 @@ TEST_F(ExportTest, GlbRoundTripGivesTheSamePolygonsTexturesAndMaterials) {
     const QImage back(QString::fromStdString(JoinPath(TexturesFolder(), texs->textures[1].name)));
     ASSERT_EQ(back.size(), original.size());
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) ASSERT_EQ(back.pixel(x, y), original.pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(back.pixel(x, y), original.pixel(x, y)) << x << "," << y;
     // The material: colour, transparency and own lighting as they were, under its name.
     const auto mats = ReadMaterialLibrary(Scene().MatFilePath);
     ASSERT_EQ(mats->materials.size(), 3u);  // one per sidedness of the material in glTF
@@ -127,13 +129,16 @@ TEST_F(ExportTest, FilesGoBesideTheChosenFileUnderItsNameAndReplacingAsksFirst) 
     GiveSceneTexturedLibraries();
     AddQuad(0, 3, 0, 0);
     const std::string folder = models.Path();
-    ASSERT_TRUE(WriteExport(ExportFormat::GltfWithFiles, ExportScope::WholeScene, folder + "/s.gltf"));
+    ASSERT_TRUE(
+        WriteExport(ExportFormat::GltfWithFiles, ExportScope::WholeScene, folder + "/s.gltf"));
     // The OBJ's image has the glTF's image's name.
-    prompts.ExpectMessage("The file " + folder + "/s_0.png already exists. Do you wish to replace it?",
-                          MsgStyle::YesNo, MsgAnswer::Yes);
+    prompts.ExpectMessage(
+        "The file " + folder + "/s_0.png already exists. Do you wish to replace it?",
+        MsgStyle::YesNo, MsgAnswer::Yes);
     ASSERT_TRUE(WriteExport(ExportFormat::Obj, ExportScope::WholeScene, folder + "/s.obj"));
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"s.bin", "s.gltf", "s.mtl", "s.obj", "s_0.png"}));
     EXPECT_NE(TempFolder::Read(folder + "/s.gltf").find("\"uri\": \"s.bin\""), std::string::npos);
@@ -142,14 +147,15 @@ TEST_F(ExportTest, FilesGoBesideTheChosenFileUnderItsNameAndReplacingAsksFirst) 
     // Answering No to the first existing file writes nothing at all.
     const std::string before = TempFolder::Read(folder + "/s.obj");
     AddTriangle(3);
-    prompts.ExpectMessage("The file " + folder + "/s.obj already exists. Do you wish to replace it?",
-                          MsgStyle::YesNo, MsgAnswer::No);
+    prompts.ExpectMessage(
+        "The file " + folder + "/s.obj already exists. Do you wish to replace it?", MsgStyle::YesNo,
+        MsgAnswer::No);
     EXPECT_FALSE(WriteExport(ExportFormat::Obj, ExportScope::WholeScene, folder + "/s.obj"));
     EXPECT_EQ(TempFolder::Read(folder + "/s.obj"), before);
     for (const char* name : {"s.obj", "s.mtl", "s_0.png"})
-        prompts.ExpectMessage("The file " + folder + "/" + name +
-                                  " already exists. Do you wish to replace it?",
-                              MsgStyle::YesNo, MsgAnswer::Yes);
+        prompts.ExpectMessage(
+            "The file " + folder + "/" + name + " already exists. Do you wish to replace it?",
+            MsgStyle::YesNo, MsgAnswer::Yes);
     EXPECT_TRUE(WriteExport(ExportFormat::Obj, ExportScope::WholeScene, folder + "/s.obj"));
     EXPECT_NE(TempFolder::Read(folder + "/s.obj"), before);
 }
@@ -164,24 +170,27 @@ protected:
         const std::string dir = std::getenv("NORRIK_EXPORT_CHECK_DIR");
         fs::create_directories(dir + "/" + name);
         ASSERT_TRUE(WriteExport(ExportFormat::Glb, scope, dir + "/" + name + ".glb"));
-        ASSERT_TRUE(WriteExport(ExportFormat::GltfWithFiles, scope, dir + "/" + name + "/" + name + ".gltf"));
+        ASSERT_TRUE(WriteExport(ExportFormat::GltfWithFiles, scope,
+                                dir + "/" + name + "/" + name + ".gltf"));
         ASSERT_TRUE(WriteExport(ExportFormat::Obj, scope, dir + "/" + name + ".obj"));
         std::string expect = "lights " + std::to_string(Scene().NumLights) + "\n";
         for (const Poly& p : Polygons()) {
             if (scope == ExportScope::Selection && p.Sel != 1) continue;
             AppendTriangle(expect, p.Tri[0][0], p.Tri[0][1], p.Tri[0][2], p.Visibility == 2);
             const Vertex &d = p.Tri[1][1], &a = p.Tri[1][2];
-            const bool triangle = d.x == a.x && d.y == a.y && d.z == a.z && d.tu == a.tu && d.tv == a.tv;
-            if (!triangle) AppendTriangle(expect, p.Tri[1][0], p.Tri[1][1], p.Tri[1][2], p.Visibility == 2);
+            const bool triangle =
+                d.x == a.x && d.y == a.y && d.z == a.z && d.tu == a.tu && d.tv == a.tv;
+            if (!triangle)
+                AppendTriangle(expect, p.Tri[1][0], p.Tri[1][1], p.Tri[1][2], p.Visibility == 2);
         }
         TempFolder::Write(dir + "/" + name + ".expect.txt", expect);
     }
     static void AppendTriangle(std::string& out, const Vertex& a, const Vertex& b, const Vertex& c,
                                bool reversed) {
         for (const Vertex* v : reversed ? std::vector{&a, &c, &b} : std::vector{&a, &b, &c})
-            out += std::to_string(v->x) + " " + std::to_string(v->y) + " " +
-                   std::to_string(-v->z) + " " + std::to_string(v->tu) + " " +
-                   std::to_string(v->tv) + (v == (reversed ? &b : &c) ? "\n" : " ");
+            out += std::to_string(v->x) + " " + std::to_string(v->y) + " " + std::to_string(-v->z) +
+                   " " + std::to_string(v->tu) + " " + std::to_string(v->tv) +
+                   (v == (reversed ? &b : &c) ? "\n" : " ");
     }
     void SetUp() override {
         ExportTest::SetUp();

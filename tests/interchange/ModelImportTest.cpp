@@ -73,7 +73,8 @@ TEST_F(ModelImportTest, ObjQuadTriangleAndLargerFaceBecomeSelectedPolygonsWithLi
     }
     // The pentagon's two polygons cover it: a quad and a triangle in the plane z = -1.
     EXPECT_EQ(s.Polys[3].Tri[0][0].z, -1);
-    EXPECT_NE(s.Polys[3].Tri[1][1].x == s.Polys[3].Tri[0][0].x, s.Polys[4].Tri[1][1].x == s.Polys[4].Tri[0][0].x);
+    EXPECT_NE(s.Polys[3].Tri[1][1].x == s.Polys[3].Tri[0][0].x,
+              s.Polys[4].Tri[1][1].x == s.Polys[4].Tri[0][0].x);
 
     // Materials and the texture from the model's own folder; the one outside it is not read.
     EXPECT_EQ(s.Polys[1].MatNr, 0);
@@ -118,15 +119,16 @@ TEST_F(ModelImportTest, WithoutLibrariesPolygonsKeepNoTextureAndNoMaterial) {
 TEST_F(ModelImportTest, GltfNodeTransformsApplyThenScaleAndZUpTurnIntoTheScene) {
     // One triangle (0,0,0) (1,0,0) (0,1,0) under a node moved by (10, 0, 0) and scaled by 2.
     const std::string buffer = FloatsBase64({0, 0, 0, 1, 0, 0, 0, 1, 0});
-    TempFolder::Write(models / "tri.gltf",
-                      R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
-                      R"("nodes":[{"mesh":0,"translation":[10,0,0],"scale":[2,2,2]}],)"
-                      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
-                      R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
-                      R"("min":[0,0,0],"max":[1,1,0]}],)"
-                      R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
-                      R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" +
-                          buffer + R"("}]})");
+    TempFolder::Write(
+        models / "tri.gltf",
+        R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+        R"("nodes":[{"mesh":0,"translation":[10,0,0],"scale":[2,2,2]}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+        R"("min":[0,0,0],"max":[1,1,0]}],)"
+        R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+        R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" +
+            buffer + R"("}]})");
     ImportSettings settings;
     settings.placement.scale = 0.5f;
     settings.placement.up = UpAxis::Z;

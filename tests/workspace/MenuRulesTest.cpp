@@ -131,10 +131,10 @@ TEST_P(MenuRulesTest, EnablesExactlyTheItemsTheStateAllows) {
     EXPECT_EQ(named, AllNames) << c.what;
 }
 
-const std::set<std::string> EmptyScene = Join(
-    NeedSelection, {"FileNew", "FileSave", "FileSaveAs", "EditSelectAll", "EditSelectAllNotReady",
-                    "EditGetLen", "EditGetCoord", "EditSzeneOptimize", "ZTSaveAsZantorMap",
-                    "FileExportGltf", "FileExportObj"});
+const std::set<std::string> EmptyScene =
+    Join(NeedSelection, {"FileNew", "FileSave", "FileSaveAs", "EditSelectAll",
+                         "EditSelectAllNotReady", "EditGetLen", "EditGetCoord", "EditSzeneOptimize",
+                         "ZTSaveAsZantorMap", "FileExportGltf", "FileExportObj"});
 const std::set<std::string> PreviewOnly = {"FileNew",        "FileOpen",      "EditMain",
                                            "BuildSzeneMain", "EditSzeneMain", "RotateButt4",
                                            "RotateButt5"};

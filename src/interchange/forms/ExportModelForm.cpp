@@ -53,8 +53,10 @@ void ExportModelForm::BuildFormat() {
     formatFrame_ = new QGroupBox("glTF file", this);
     formatFrame_->setObjectName("FormatFrame");
     formatFrame_->setGeometry(TwipRect(120, 1080, 5160, 855));
-    binary_ = AddOption(formatFrame_, "BinaryOption", "One binary file (.glb), textures inside", 270);
-    separate_ = AddOption(formatFrame_, "SeparateOption", ".gltf with its .bin and PNG images", 540);
+    binary_ =
+        AddOption(formatFrame_, "BinaryOption", "One binary file (.glb), textures inside", 270);
+    separate_ =
+        AddOption(formatFrame_, "SeparateOption", ".gltf with its .bin and PNG images", 540);
     binary_->setChecked(true);
 }
 
@@ -82,10 +84,12 @@ void ExportModelForm::Open(bool gltf) {
 }
 
 void ExportModelForm::ExportClicked() {
-    const ExportFormat format = !gltf_ ? ExportFormat::Obj
+    const ExportFormat format = !gltf_                 ? ExportFormat::Obj
                                 : binary_->isChecked() ? ExportFormat::Glb
                                                        : ExportFormat::GltfWithFiles;
-    const char* extension = format == ExportFormat::Obj ? ".obj" : format == ExportFormat::Glb ? ".glb" : ".gltf";
+    const char* extension = format == ExportFormat::Obj   ? ".obj"
+                            : format == ExportFormat::Glb ? ".glb"
+                                                          : ".gltf";
     FileDialogRequest request;
     request.save = true;
     request.title = gltf_ ? ExportGltfTitle : ExportObjTitle;
@@ -94,7 +98,8 @@ void ExportModelForm::ExportClicked() {
     request.filter = request.fileName;
     const std::string chosen = ThePrompts().FileDialog(request);
     if (chosen.empty() || chosen.find('*') != std::string::npos) return;
-    const ExportScope scope = selection_->isChecked() ? ExportScope::Selection : ExportScope::WholeScene;
+    const ExportScope scope =
+        selection_->isChecked() ? ExportScope::Selection : ExportScope::WholeScene;
     ThePrompts().SetBusy(true);
     const bool written = WriteExport(format, scope, WithExtension(chosen, extension));
     ThePrompts().SetBusy(false);

@@ -63,7 +63,8 @@ void ImportModelForm::BuildPlacement() {
 }
 
 void ImportModelForm::BuildTextureSize() {
-    AddLabel(this, "TextureSideLabel", "Largest side of a texture:", TwipRect(120, 2205, 3000, 255));
+    AddLabel(this, "TextureSideLabel",
+             "Largest side of a texture:", TwipRect(120, 2205, 3000, 255));
     textureSide_ = new QComboBox(this);
     textureSide_->setObjectName("TextureSideList");
     textureSide_->setGeometry(TwipRect(3240, 2160, 1215, 315));
@@ -114,15 +115,15 @@ void ImportModelForm::RefreshCounts() {
     if (!tooMany) {
         resultLabel_->setText("The model fits.");
     } else if (!simplify_->isChecked()) {
-        resultLabel_->setText(
-            "The model doesn't fit. Simplify it to fit, or cancel.");
+        resultLabel_->setText("The model doesn't fit. Simplify it to fit, or cancel.");
     } else if (simplifiedCount_ && *simplifiedCount_ > 0) {
         resultLabel_->setText(QString("After simplifying, the model has %1 polygons.")
                                   .arg(qulonglong(*simplifiedCount_)));
     } else {
         resultLabel_->setText("The model can't be simplified to fit into the scene.");
     }
-    ok_->setEnabled(!tooMany || (simplify_->isChecked() && simplifiedCount_ && *simplifiedCount_ > 0));
+    ok_->setEnabled(!tooMany ||
+                    (simplify_->isChecked() && simplifiedCount_ && *simplifiedCount_ > 0));
 }
 
 void ImportModelForm::SimplifyToggled(bool on) {
@@ -156,12 +157,14 @@ void ImportModelForm::OkClicked() {
     const PreparedPolys prepared = PrepareImport(chosen_.model, settings);
     ThePrompts().SetBusy(false);
     if (!prepared.error.empty()) {
-        ThePrompts().Message(CouldNotImportMessage(chosen_.path, prepared.error), MsgStyle::ErrorOk);
+        ThePrompts().Message(CouldNotImportMessage(chosen_.path, prepared.error),
+                             MsgStyle::ErrorOk);
         RefreshCounts();
         return;
     }
     hide();
-    for (const std::string& notice : AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide))
+    for (const std::string& notice :
+         AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide))
         ThePrompts().Message(notice, MsgStyle::InfoOk);
     chosen_ = {};
 }

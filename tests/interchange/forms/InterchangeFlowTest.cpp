@@ -126,7 +126,8 @@ TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {
     const std::string path = models / "bad.glb";
     TempFolder::Write(path, "glTF this is not one");
     prompts.ExpectFileDialog(ImportModelTitle, path);
-    prompts.ExpectMessage(CouldNotImportMessage(path, ReadModelFile(path).reason), MsgStyle::ErrorOk);
+    prompts.ExpectMessage(CouldNotImportMessage(path, ReadModelFile(path).reason),
+                          MsgStyle::ErrorOk);
     form->MenuItem("BuildSzeneImportModel")->trigger();
     EXPECT_FALSE(Find("ImportModelForm")->isVisible());
     EXPECT_EQ(Scene().NumPolys, 0);

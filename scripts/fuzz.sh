@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:?usage: fuzz.sh <seconds> [target ...]}"
 shift
 readers=(FuzzNotation FuzzSceneFile FuzzLightFile FuzzTextureLibrary FuzzMaterialLibrary
-         FuzzExportRecord)
+         FuzzExportRecord FuzzModelImport)
 targets=("$@")
 [ $# -eq 0 ] && targets=("${readers[@]}" FuzzDrawScene)
 

@@ -11,7 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
   LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures RecoveryPicture \
-  WalkPicture
+  WalkPicture InterchangePictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -52,3 +52,5 @@ QT_FONT_DPI=192 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$d
 QT_SCALE_FACTOR=1.5 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views" "$docs" scale-1.5
 # docs/recovery-question.png
 shot "$build/bench/RecoveryPicture" "$docs"
+# docs/import-model-dialog.png, docs/import-model-preview.png: a textured model imported and rendered
+shot "$build/bench/InterchangePictures" "$docs"

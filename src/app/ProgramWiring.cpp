@@ -4,6 +4,7 @@
 #include "appearance/forms/LibraryWiring.h"
 #include "appearance/forms/LightWiring.h"
 #include "export/forms/ExportWiring.h"
+#include "interchange/forms/InterchangeWiring.h"
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
 #include "render/forms/RenderWiring.h"
@@ -16,4 +17,5 @@ void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectAssignToMainForm(form);
     ConnectExportToMainForm(form);
     ConnectLibrariesToMainForm(form);
+    ConnectInterchangeToMainForm(form);
 }

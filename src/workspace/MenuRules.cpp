@@ -60,7 +60,7 @@ void ViewRules(MenuState& m, const SceneState& s) {
     if (s.ViewMode == 0) SetChecked(m, {"ViewDG"}, true);
     if (s.ViewMode == 1) SetChecked(m, {"ViewEdit"}, true);
     if (s.ViewMode == 2) SetChecked(m, {"ViewPreview"}, true);
-    SetEnabled(m, {"ZTSaveAsZantorMap"}, s.NumPolys != 0);
+    SetEnabled(m, {"ZTSaveAsZantorMap", "FileExportGltf", "FileExportObj"}, s.NumPolys != 0);
 }
 
 void EditModeRules(MenuState& m, const SceneState& s, const WorkspaceState& w) {
@@ -82,6 +82,7 @@ void AlwaysEnabled(MenuState& m) {
                {"FileMain",
                 "FileExit",
                 "EditPasteFile",
+                "BuildSzeneImportModel",
                 "BuildSzeneSetTex",
                 "BuildSzeneSetMat",
                 "EditSzeneEdit",

@@ -16,6 +16,8 @@ const std::set<std::string> AllNames = {"FileMain",
                                         "FileOpen",
                                         "FileSave",
                                         "FileSaveAs",
+                                        "FileExportGltf",
+                                        "FileExportObj",
                                         "FileExit",
                                         "EditMain",
                                         "EditUndo",
@@ -29,6 +31,7 @@ const std::set<std::string> AllNames = {"FileMain",
                                         "EditGetCoord",
                                         "BuildSzeneMain",
                                         "BuildSzeneAddObj",
+                                        "BuildSzeneImportModel",
                                         "BuildSzeneAddLight",
                                         "BuildSzeneSetTex",
                                         "BuildSzeneSetMat",
@@ -128,9 +131,10 @@ TEST_P(MenuRulesTest, EnablesExactlyTheItemsTheStateAllows) {
     EXPECT_EQ(named, AllNames) << c.what;
 }
 
-const std::set<std::string> EmptyScene = Join(
-    NeedSelection, {"FileNew", "FileSave", "FileSaveAs", "EditSelectAll", "EditSelectAllNotReady",
-                    "EditGetLen", "EditGetCoord", "EditSzeneOptimize", "ZTSaveAsZantorMap"});
+const std::set<std::string> EmptyScene =
+    Join(NeedSelection, {"FileNew", "FileSave", "FileSaveAs", "EditSelectAll",
+                         "EditSelectAllNotReady", "EditGetLen", "EditGetCoord", "EditSzeneOptimize",
+                         "ZTSaveAsZantorMap", "FileExportGltf", "FileExportObj"});
 const std::set<std::string> PreviewOnly = {"FileNew",        "FileOpen",      "EditMain",
                                            "BuildSzeneMain", "EditSzeneMain", "RotateButt4",
                                            "RotateButt5"};

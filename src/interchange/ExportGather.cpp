@@ -1,0 +1,94 @@
+#include "interchange/ExportGather.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include "scene/FileNotation.h"
+#include "scene/SceneState.h"
+
+namespace {
+// The bitmap of a library texture with its transparency colour as alpha 0, as PNG bytes; empty
+// when the bitmap can't be read.
+std::string KeyedPng(const LibTexture& texture) {
+    const std::string path = TextureBitmapPath(texture.name);
+    std::string bytes;
+    if (path.empty() || !ReadWholeFile(path, bytes)) return {};
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                    static_cast<int>(bytes.size()))
+                       .convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    const QRgb key = texture.color & 0xFFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == key) line[x] = key;  // alpha 0
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return std::string(png.constData(), static_cast<size_t>(png.size()));
+}
+
+bool SameCorner(const Vertex& a, const Vertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz &&
+           a.tu == b.tu && a.tv == b.tv;
+}
+
+void AppendTriangle(std::vector<Vertex>& out, const Vertex& a, const Vertex& b, const Vertex& c,
+                    bool reversed) {
+    if (reversed)
+        out.insert(out.end(), {a, c, b});
+    else
+        out.insert(out.end(), {a, b, c});
+}
+}  // namespace
+
+ExportData GatherExport(ExportScope scope, const std::string& baseName) {
+    const SceneState& s = Scene();
+    ExportData data;
+    std::vector<LibTexture> textures;
+    if (!s.TexFilePath.empty())
+        if (auto lib = ReadTextureLibrary(s.TexFilePath)) textures = lib->textures;
+    if (!s.MatFilePath.empty())
+        if (auto lib = ReadMaterialLibrary(s.MatFilePath)) data.materials = lib->materials;
+
+    std::map<int32_t, int32_t> imageOf;  // library texture → image
+    auto imageFor = [&](int16_t texNr) -> int32_t {
+        if (texNr < 0 || size_t(texNr) >= textures.size()) return -1;
+        if (const auto it = imageOf.find(texNr); it != imageOf.end()) return it->second;
+        std::string png = KeyedPng(textures[size_t(texNr)]);
+        int32_t index = -1;
+        if (!png.empty()) {
+            index = static_cast<int32_t>(data.images.size());
+            data.images.push_back(
+                {baseName + "_" + std::to_string(index) + ".png", std::move(png)});
+        }
+        imageOf[texNr] = index;
+        return index;
+    };
+
+    std::map<std::tuple<int32_t, int32_t, bool>, size_t> groupOf;
+    for (int16_t i = 0; i < s.NumPolys; ++i) {
+        const Poly& p = s.Polys[i];
+        if (scope == ExportScope::Selection && p.Sel != 1) continue;
+        const int32_t image = imageFor(p.TexNr);
+        const int32_t material =
+            p.MatNr >= 0 && size_t(p.MatNr) < data.materials.size() ? p.MatNr : -1;
+        const bool both = p.Visibility == 1;
+        const auto key = std::make_tuple(image, material, both);
+        auto it = groupOf.find(key);
+        if (it == groupOf.end()) {
+            it = groupOf.emplace(key, data.groups.size()).first;
+            data.groups.push_back({image, material, both, {}});
+        }
+        // Seen from the back only: the back becomes the written front.
+        const bool reversed = p.Visibility == 2;
+        std::vector<Vertex>& out = data.groups[it->second].corners;
+        AppendTriangle(out, p.Tri[0][0], p.Tri[0][1], p.Tri[0][2], reversed);
+        const bool triangle = SameCorner(p.Tri[1][1], p.Tri[1][2]);  // D repeats A
+        if (!triangle) AppendTriangle(out, p.Tri[1][0], p.Tri[1][1], p.Tri[1][2], reversed);
+    }
+    data.lights.assign(s.Lights.begin(), s.Lights.begin() + s.NumLights);
+    return data;
+}

@@ -1,0 +1,154 @@
+// The import and export dialogs driven through the main window's menu items and the dialogs' own
+// controls, with the file dialogs and boxes scripted.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <memory>
+
+#include "interchange/ExportScene.h"
+#include "interchange/ModelImport.h"
+#include "interchange/ModelRead.h"
+#include "interchange/forms/InterchangeWiring.h"
+#include "scene/AppFolder.h"
+#include "scene/PolyOps.h"
+#include "scene/SceneState.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+#include "workspace/MenuRules.h"
+#include "workspace/StartUp.h"
+#include "workspace/Workspace.h"
+#include "workspace/forms/MainForm.h"
+
+namespace {
+class InterchangeFlowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        before_ = AppFolder();
+        SetAppFolder(app.Path());
+        ASSERT_TRUE(EnsureAppFolders());
+        ResetScene();
+        ResetWorkspace();
+        StartUpDefaults(15, 15);
+        form = std::make_unique<MainForm>();
+        ConnectInterchangeToMainForm(*form);
+        StartUpEditControls();
+        UpdateMenus();
+    }
+    void TearDown() override {
+        form.reset();
+        SetAppFolder(before_);
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        T* widget = form->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    std::string Text(const char* label) { return Find<QLabel>(label)->text().toStdString(); }
+
+    // A bumpy strip of `quads` quads that lie in no common plane.
+    std::string WriteStrip(int quads) {
+        std::string obj;
+        for (int x = 0; x <= quads; ++x)
+            for (int y = 0; y <= 1; ++y)
+                obj += "v " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string((x * 7 + y * 3) % 5 * 0.1) + "\n";
+        for (int x = 0; x < quads; ++x) {
+            const int i = 2 * x + 1;
+            obj += "f " + std::to_string(i) + " " + std::to_string(i + 2) + " " +
+                   std::to_string(i + 3) + " " + std::to_string(i + 1) + "\n";
+        }
+        const std::string path = models / "strip.obj";
+        TempFolder::Write(path, obj);
+        return path;
+    }
+
+    TempFolder app, models;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm> form;
+
+private:
+    std::string before_;
+};
+
+TEST_F(InterchangeFlowTest, ImportShowsTheCountsAndAddsTheModelWithTheChosenScale) {
+    const std::string path = WriteStrip(3);
+    prompts.ExpectFileDialog(ImportModelTitle, path);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    QWidget* dialog = Find("ImportModelForm");
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Text("FileLabel"), path);
+    EXPECT_EQ(Text("CountLabel"), "The model has 3 polygons; the scene has room for 10000.");
+    EXPECT_FALSE(Find<QCheckBox>("SimplifyCheck")->isEnabled());
+    Find<QLineEdit>("ScaleBox")->setText("2");
+    Find<QRadioButton>("UpAxisZ")->setChecked(true);
+    Find<QPushButton>("OKButton")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(Scene().NumPolys, 3);
+    EXPECT_EQ(Scene().NumSelPolys, 3);
+    // Model (1, 0, z) with z up and scale 2: scene (2, 2z, 0).
+    EXPECT_EQ(Scene().Polys[0].Tri[0][1].x, 2);
+    EXPECT_EQ(Scene().Polys[0].Tri[0][1].z, 0);
+    EXPECT_TRUE(form->MenuItem("FileExportGltf")->isEnabled());
+}
+
+TEST_F(InterchangeFlowTest, AModelThatDoesNotFitIsSimplifiedOnlyWhenAskedAndShowsTheCountFirst) {
+    {
+        MenuRefreshBatch batch;
+        while (Scene().NumPolys < MaxPolys - 20) AddPoly({}, {}, {}, {}, true, 3);
+    }
+    const std::string path = WriteStrip(60);
+    prompts.ExpectFileDialog(ImportModelTitle, path);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    EXPECT_EQ(Text("CountLabel"), "The model has 60 polygons; the scene has room for 20.");
+    auto* ok = Find<QPushButton>("OKButton");
+    EXPECT_FALSE(ok->isEnabled());
+    Find<QCheckBox>("SimplifyCheck")->setChecked(true);
+    ASSERT_TRUE(ok->isEnabled());
+    const std::string result = Text("ResultLabel");
+    EXPECT_EQ(result.rfind("After simplifying, the model has ", 0), 0u) << result;
+    EXPECT_EQ(Scene().NumPolys, MaxPolys - 20);  // nothing added before OK
+    ok->click();
+    const int added = Scene().NumPolys - (MaxPolys - 20);
+    EXPECT_GT(added, 0);
+    EXPECT_LE(added, 20);
+    EXPECT_EQ(result, "After simplifying, the model has " + std::to_string(added) + " polygons.");
+}
+
+TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {
+    const std::string path = models / "bad.glb";
+    TempFolder::Write(path, "glTF this is not one");
+    prompts.ExpectFileDialog(ImportModelTitle, path);
+    prompts.ExpectMessage(CouldNotImportMessage(path, ReadModelFile(path).reason),
+                          MsgStyle::ErrorOk);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    EXPECT_FALSE(Find("ImportModelForm")->isVisible());
+    EXPECT_EQ(Scene().NumPolys, 0);
+}
+
+TEST_F(InterchangeFlowTest, ExportWritesTheSelectionAsGltfWithItsFiles) {
+    EXPECT_FALSE(form->MenuItem("FileExportObj")->isEnabled());
+    AddPoly({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, true, 3);
+    AddPoly({2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {3, 0, 0}, false, 3);
+    UpdateMenus();
+    form->MenuItem("FileExportGltf")->trigger();
+    QWidget* dialog = Find("ExportModelForm");
+    ASSERT_TRUE(dialog->isVisible());
+    Find<QRadioButton>("SelectionOption")->setChecked(true);
+    Find<QRadioButton>("SeparateOption")->setChecked(true);
+    prompts.ExpectFileDialog(ExportGltfTitle, models / "part");
+    Find<QPushButton>("ExportButton")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(models / "part.gltf"));
+    EXPECT_TRUE(std::filesystem::exists(models / "part.bin"));
+    // Only the selected polygon: two triangles of three corners of three floats.
+    EXPECT_EQ(std::filesystem::file_size(models / "part.bin"), 6u * (3 + 2) * 4);
+}
+}  // namespace

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Prompts.h"
 #include "render/DxMatrices.h"
 #include "render/SoftwareDevice.h"
@@ -47,6 +51,15 @@ public:
     std::string FileDialog(const FileDialogRequest& request) override { return request.fileName; }
     void SetBusy(bool) override {}
 };
+
+// The software kind's buffers, freed when the hardware kind takes over, raised the allocator's
+// threshold for mapping blocks of their own; without handing the freed heap back, the program would
+// idle with more memory than one that never made them.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The start-up sequence with the installed factory and no box shown; true when it made
 // everything with the hardware kind found there.
@@ -266,6 +279,8 @@ void FinishGraphicsStart() {
         g = std::move(start);
         return;
     }
+    start = GraphicsState{};
+    ReturnFreedMemory();
     if (StartFinishedHook()) StartFinishedHook()();
 }
 

@@ -9,7 +9,6 @@
 #include <QIcon>
 
 #include "app/ProgramWiring.h"
-#include "render/DeviceSetup.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
 #include "workspace/RecentScenes.h"
@@ -77,9 +76,10 @@ int main(int argc, char** argv) {
     InstallPrompts(&prompts);
     SetUpAppFolder(ExecutableFolder(), UserDataFolder());
 
-    // Graphics first; a failure has shown its message and ends the program.
+    // Graphics first; a failure has shown its message and ends the program. The OpenGL kind is
+    // taken once the window is painted.
     InstallPlatformGraphics();
-    if (!InitDirectX() || !CreateSurfaces(true) || !InitDevice(true)) {
+    if (!StartPlatformGraphics()) {
         InstallPrompts(nullptr);
         return 1;
     }

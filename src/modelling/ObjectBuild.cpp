@@ -261,10 +261,17 @@ bool BuildObject(int objKind, const SizeRowSet& rows, const SizeTexts& texts) {
 
     const int16_t before = s.NumPolys;
     const int32_t mode = s.EditMode;
+    if (mode == 3 && !IsObjectAction(s.PickAction)) {
+        // A request that builds no object (one started while this dialog was open, such as
+        // "Get length") is ended with nothing built, as Esc ends it, and the dialog closes.
+        s.SelCenterValid = false;
+        EndPickRequest();
+        return true;
+    }
     if (mode == 3) {
         // Only the corners handed over when this request completed count; a request still
         // collecting its corners builds nothing yet.
-        if (!IsObjectAction(s.PickAction) || handed.action != s.PickAction) return false;
+        if (handed.action != s.PickAction) return false;
         if (!CountsFitTheShape(ShapeOfAction(s.PickAction), v)) return false;
         MenuRefreshBatch menus;
         const bool built = BuildOnCorners(s.PickAction, handed.points, v);

@@ -58,6 +58,7 @@ bool StartAddObject(int option);
 // OK of the size dialog: reads, checks and builds. True when the dialog closes; false when it
 // stays open (a text that does not convert, a count below 1 or against the object's rule, a
 // build that failed and changed nothing, or a request whose corners are not all clicked yet).
+// A pending request that builds no object is ended, with nothing built.
 bool BuildObject(int objKind, const SizeRowSet& rows, const SizeTexts& texts);
 
 // Installs the completions of the requests 2 to 7: they keep the clicked corners' positions for

@@ -28,6 +28,14 @@ bool IsFinite(const Quad& q) {
     return true;
 }
 
+// Replacing polygon after polygon, each one's four quarters are appended before it is removed: the
+// table holds three more per polygon done so far plus the four of the last, so the whole run needs
+// room for three more per polygon plus one.
+bool RunFitsTheTable(int32_t polys, size_t replaced) {
+    return replaced == 0 ||
+           static_cast<size_t>(polys) + 3 * replaced + 1 <= static_cast<size_t>(MaxPolys);
+}
+
 struct Quarters {
     std::array<Quad, 4> corners;
     int32_t visibility = 3;
@@ -69,20 +77,20 @@ void EditSzenePolyDenClick() {
             }
         }
     }
-    if (s.NumPolys + 4 * planned.size() > static_cast<size_t>(MaxPolys)) {
+    if (!RunFitsTheTable(s.NumPolys, planned.size())) {
         prompts.Message(MaxPolysMessage, MsgStyle::InfoOk);
         return;
     }
 
     {
+        // The replaced polygons go first, so the table never holds more than the result.
         MenuRefreshBatch batch;
-        const int16_t firstQuarter = s.NumPolys;
+        const int16_t removed =
+            RemovePolysWhere([](int16_t, const Poly& poly) { return poly.Sel == 1; });
+        s.NumSelPolys = static_cast<int16_t>(s.NumSelPolys - removed);
         for (const Quarters& polygon : planned)
             for (const Quad& q : polygon.corners)
                 AddPoly(q[0], q[1], q[2], q[3], false, polygon.visibility);
-        const int16_t removed = RemovePolysWhere(
-            [&](int16_t index, const Poly& poly) { return index < firstQuarter && poly.Sel == 1; });
-        s.NumSelPolys = static_cast<int16_t>(s.NumSelPolys - removed);
     }
     s.Saved = false;
     RedrawView();

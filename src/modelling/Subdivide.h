@@ -16,8 +16,9 @@ using Quad = std::array<Vec3, 4>;
 // order.
 std::array<Quad, 4> QuarterCorners(const Quad& p);
 
-// The menu command. Asks first; then needs room for the quarters of every selected polygon in the
-// table (otherwise the maximum-polygons message and no change) and finite quarters (otherwise
-// "Failed to add the plate!" and no change). The quarters are appended, selected, for the
-// polygons from the highest index down, and only then are the polygons they replace removed.
+// The menu command. Asks first; then needs room in the table for the run that replaces polygon
+// after polygon, three more per selected polygon plus one (otherwise the maximum-polygons message
+// and no change), and finite quarters (otherwise "Failed to add the plate!" and no change). The
+// result is that run's: the other polygons in their order, then the quarters, selected, of the
+// polygons from the highest index down.
 void EditSzenePolyDenClick();

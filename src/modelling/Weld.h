@@ -13,9 +13,10 @@ inline constexpr const char* ConnectedMessage = "All points in the selected area
 // For each selected polygon b in index order, each of its stored vertices (triangle 0 then 1,
 // vertex 0 to 2) as an anchor at its current position v: every stored vertex w of every other
 // selected polygon with d × d >= DistSq(v, w) (single floats) moves to v. Normals and texture
-// coordinates stay. The anchors are visited through a grid of the selected vertices, so the work
-// grows with the number of close pairs rather than with the square of the selection; every
-// decision is the same single-float test, so the result is exactly that of the plain loops.
+// coordinates stay. The vertices are gathered by exact position and the positions filed in cells
+// (WeldClusters), so an anchor tests each nearby position once and pulls a whole position at a
+// time; every decision is the same single-float test, so the result is exactly that of the plain
+// loops.
 void ConnectNearPoints(float d);
 
 // The menu command: the notice, the distance (offered as 0.1 in the user's notation), the weld

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Prompts.h"
 #include "render/DxMatrices.h"
 #include "render/SoftwareDevice.h"
@@ -25,6 +29,48 @@ DriverFactory& Factory() {
 std::function<void()>& KindChangedHook() {
     static std::function<void()> hook;
     return hook;
+}
+
+std::function<void()>& StartFinishedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool& StartFinishPending() {
+    static bool pending = false;
+    return pending;
+}
+
+// The second step of the start shows no box: whatever fails there leaves the software start.
+class SilentPrompts : public Prompts {
+public:
+    MsgAnswer Message(const std::string&, MsgStyle, const std::string&) override {
+        return MsgAnswer::Ok;
+    }
+    std::string Input(const std::string&, const std::string&) override { return {}; }
+    std::string FileDialog(const FileDialogRequest& request) override { return request.fileName; }
+    void SetBusy(bool) override {}
+};
+
+// The software kind's buffers, freed when the hardware kind takes over, raised the allocator's
+// threshold for mapping blocks of their own; without handing the freed heap back, the program would
+// idle with more memory than one that never made them.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The start-up sequence with the installed factory and no box shown; true when it made
+// everything with the hardware kind found there.
+bool StartWithHardwareKind() {
+    Prompts* shown = InstalledPrompts();
+    SilentPrompts silent;
+    InstallPrompts(&silent);
+    const bool made = InitDirectX() && Graphics().DeviceGuid == HalDeviceGuid &&
+                      CreateSurfaces(true) && InitDevice(true);
+    InstallPrompts(shown);
+    return made;
 }
 
 int RasterizerThreads() {
@@ -203,9 +249,42 @@ GraphicsState& Graphics() {
     return state;
 }
 
-void ResetGraphics() { Graphics() = GraphicsState{}; }
+void ResetGraphics() {
+    Graphics() = GraphicsState{};
+    StartFinishPending() = false;
+}
 
-Device* TheDevice() { return Graphics().D3DDev.get(); }
+Device* TheDevice() {
+    FinishGraphicsStart();
+    return Graphics().D3DDev.get();
+}
+
+bool StartGraphics(const DriverFactory& softwareKindAlone) {
+    DriverFactory installed = std::move(Factory());
+    Factory() = softwareKindAlone;
+    const bool started = InitDirectX() && CreateSurfaces(true) && InitDevice(true);
+    Factory() = std::move(installed);
+    StartFinishPending() = started && Factory();
+    return started;
+}
+
+void FinishGraphicsStart() {
+    if (!StartFinishPending()) return;
+    StartFinishPending() = false;
+    GraphicsState& g = Graphics();
+    GraphicsState start = std::move(g);
+    g = GraphicsState{};
+    g.ActIntens = start.ActIntens;
+    if (!StartWithHardwareKind()) {
+        g = std::move(start);
+        return;
+    }
+    start = GraphicsState{};
+    ReturnFreedMemory();
+    if (StartFinishedHook()) StartFinishedHook()();
+}
+
+void OnGraphicsStartFinished(std::function<void()> hook) { StartFinishedHook() = std::move(hook); }
 
 bool InitDirectX() {
     GraphicsState& g = Graphics();
@@ -252,6 +331,7 @@ bool InitDevice(bool AtStart) {
 }
 
 Device* DrawingDevice() {
+    FinishGraphicsStart();
     GraphicsState& g = Graphics();
     const std::string kindBefore = g.DeviceGuid;
     while (g.D3DDev && !g.D3DDev->PrepareDrawing()) {

@@ -88,6 +88,21 @@ GraphicsState& Graphics();
 // Everything back to its start (no driver, no device, empty lists), for tests.
 void ResetGraphics();
 
+// The start-up in two steps, so that the window is painted without waiting for the hardware
+// kind's driver to load (with OpenGL most of the start's time). StartGraphics runs the start-up
+// sequence (InitDirectX, CreateSurfaces(true), InitDevice(true)) with the drivers of
+// `softwareKindAlone`: false after its message when the program must end, before any window
+// shows. FinishGraphicsStart, called once the window is painted and at the latest when the
+// device or the kind is first needed, runs the sequence again with the installed factory and
+// takes what it makes when the hardware kind is there; anything that fails on the way leaves the
+// software start as it is, without a message, as InitDevice falls back silently from a hardware
+// kind it cannot make. Only its first call after StartGraphics does anything.
+bool StartGraphics(const DriverFactory& softwareKindAlone);
+void FinishGraphicsStart();
+// Called when FinishGraphicsStart took the hardware kind, so that what names the kind and the
+// render sizes can show them as if the start had chosen them.
+void OnGraphicsStartFinished(std::function<void()> hook);
+
 // Start-up step 1. False after its message when the program must end.
 bool InitDirectX();
 // The render target and its z-buffer for CurMode. AtStart: a failure shows its message,
@@ -103,7 +118,7 @@ void ReleaseDirectX();
 // (the first step of a render-size change).
 void RenewDriver();
 
-// The device in use, or null (after a failure, or before start-up).
+// The device in use, or null (after a failure, or before start-up). Finishes the start first.
 Device* TheDevice();
 
 // The device in use, made ready to draw (the hardware kind compiles its shaders when first

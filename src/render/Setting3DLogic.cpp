@@ -54,7 +54,10 @@ Setting3DState& Setting3D() {
 
 void ResetSetting3D() { Setting3D() = Setting3DState{}; }
 
-void Extra3DSettingsClick() { Workspace().PaintAllowed = false; }
+void Extra3DSettingsClick() {
+    FinishGraphicsStart();  // the dialog names the kind in use and offers its sizes
+    Workspace().PaintAllowed = false;
+}
 
 std::string RenderDevLabel(const std::string& currentLabel) {
     const std::string& guid = Graphics().DeviceGuid;

@@ -61,29 +61,41 @@ TEST_F(SubdivideTest, AnythingButYesChangesNothing) {
     EXPECT_EQ(s.NumPolys, 1);
 }
 
-TEST_F(SubdivideTest, WithoutRoomForEveryQuarterTheMessageShowsEachTimeAndNothingChanges) {
-    FillTo(MaxPolys - 8);
-    AddSquare(0, 0, true);
-    AddSquare(1, 0, true);
-    AddSquare(2, 0, true);  // three polygons need twelve free slots, five are left
-    s.MaxPolysWarned = true;
-    const std::vector<Poly> before = Table();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        AskAndAnswer(MsgAnswer::Yes);
-        prompts.ExpectMessage(MaxPolysMessage, MsgStyle::InfoOk);
-        EditSzenePolyDenClick();
-        EXPECT_TRUE(SameTable(Table(), before));
-        EXPECT_EQ(s.NumSelPolys, 3);
+// Replacing polygon after polygon, the run holds three more polygons per polygon done plus the
+// four quarters of the last before it is removed: it fits when the table has room for three more
+// per selected polygon plus one.
+TEST_F(SubdivideTest, AcceptsEverySelectionWhoseRunFitsTheTable) {
+    struct Case {
+        int16_t polys, selected;
+        bool fits;
+    };
+    const Case cases[] = {
+        {MaxPolys - 7, 2, true},   // the run ends at MaxPolys - 1
+        {MaxPolys - 6, 2, false},  // its last quarter would not fit
+        {MaxPolys - 4, 1, true},  {MaxPolys - 3, 1, false}, {MaxPolys - 5, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.polys << " polygons, " << c.selected << " selected");
+        ClearPolygons();
+        FillTo(static_cast<int16_t>(c.polys - c.selected));
+        for (int k = 0; k < c.selected; ++k) AddSquare(static_cast<float>(k), 0, true);
+        s.MaxPolysWarned = true;
+        const std::vector<Poly> before = Table();
+        // Refused, the message shows at each attempt and nothing changes.
+        for (int attempt = 0; attempt < (c.fits ? 1 : 2); ++attempt) {
+            AskAndAnswer(MsgAnswer::Yes);
+            if (!c.fits) prompts.ExpectMessage(MaxPolysMessage, MsgStyle::InfoOk);
+            EditSzenePolyDenClick();
+        }
+        if (c.fits) {
+            ASSERT_EQ(s.NumPolys, c.polys + 3 * c.selected);
+            EXPECT_EQ(s.NumSelPolys, 4 * c.selected);
+            EXPECT_EQ(CornerPos(s.NumPolys - 1, 2), MakeVec(1, 1, 0)) << "the last: square 0's";
+        } else {
+            EXPECT_TRUE(SameTable(Table(), before));
+            EXPECT_EQ(s.NumSelPolys, c.selected);
+        }
     }
-
-    // One selected polygon and room for exactly its four quarters.
-    s.Polys[MaxPolys - 8].Sel = s.Polys[MaxPolys - 7].Sel = 0;
-    s.NumSelPolys = 1;
-    AddSquare(3, 0, false);
-    AskAndAnswer(MsgAnswer::Yes);
-    EditSzenePolyDenClick();
-    EXPECT_EQ(s.NumPolys, MaxPolys - 1);
-    EXPECT_EQ(s.NumSelPolys, 4);
 }
 
 TEST_F(SubdivideTest, QuartersBeyondTheSingleRangeFailAsAPlateAndChangeNothing) {

@@ -1,5 +1,8 @@
 #include "modelling/Weld.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <random>
 
 #include <QLocale>
@@ -8,6 +11,23 @@
 #include "support/PlainConnectNearPoints.h"
 
 namespace {
+// Every field the same, floats bit for bit (so "not a number" equals itself and -0 differs from 0).
+bool SameBits(const std::vector<Poly>& a, const std::vector<Poly>& b) {
+    auto bits = [](const Poly& p) {
+        std::vector<uint32_t> out = {static_cast<uint32_t>(p.Sel), static_cast<uint32_t>(p.TexNr),
+                                     static_cast<uint32_t>(p.TexRot),
+                                     static_cast<uint32_t>(p.MatNr),
+                                     static_cast<uint32_t>(p.Visibility)};
+        for (const auto& tri : p.Tri)
+            for (const Vertex& v : tri)
+                for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv})
+                    out.push_back(std::bit_cast<uint32_t>(f));
+        return out;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const Poly& p, const Poly& q) { return bits(p) == bits(q); });
+}
+
 class WeldTest : public ModellingTest {
 protected:
     // Runs the fast weld and the plain definition on the same table and compares every field.
@@ -17,7 +37,7 @@ protected:
         const std::vector<Poly> expected = Table();
         std::copy(start.begin(), start.end(), s.Polys.begin());
         ConnectNearPoints(d);
-        EXPECT_TRUE(SameTable(Table(), expected)) << what << ", d = " << d;
+        EXPECT_TRUE(SameBits(Table(), expected)) << what << ", d = " << d;
     }
 
     // `count` polygons with corners drawn from a small lattice with jitter, so that corners of
@@ -73,11 +93,35 @@ TEST_F(WeldTest, GivesExactlyTheResultOfTheDefinitionOnRandomScenes) {
         {30, 1e15f, 1e14f, 1e14f},    {30, 1e30f, 1e29f, 2e19f},  // d × d overflows
         {80, 3, 1.5f, 1000},          {50, 1, 0, 1e-7f},          // exact repeats only
         {60, 0.1f, 0, 0.1f},          {60, 0.3f, 0, 0.3f},  // neighbours at the distance itself
+        {300, 0.05f, 0, 0.12f},      // stacked: whole stacks pulled back and forth between anchors
+        {300, 0.01f, 0.005f, 0.1f},  // dense: every corner within the distance of most others
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 5; ++round) {
             RandomScene(random, c.count, c.spacing, c.jitter);
             ExpectSameAsDefinition(c.d, "random scene");
+        }
+    }
+}
+
+// A file may hold "nan" or "inf" as a coordinate: such corners never pass the test (nor, while
+// d × d is finite, do infinite ones), and zeros keep their sign.
+TEST_F(WeldTest, CornersThatAreNotFiniteNumbersWeldExactlyAsTheDefinitionSays) {
+    std::mt19937 random(5);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {nan, inf, -inf, -0.0f, 0.0f};
+    std::uniform_int_distribution<int> special(0, 4), rare(0, 5);
+    for (float d : {0.1f, 0.5f, 2e19f}) {
+        for (int round = 0; round < 5; ++round) {
+            RandomScene(random, 60, 0.1f, 0.02f);
+            for (int16_t i = 0; i < s.NumPolys; ++i)
+                for (auto& tri : s.Polys[i].Tri)
+                    for (Vertex& w : tri) {
+                        if (rare(random) == 0) w.x = specials[special(random)];
+                        if (rare(random) == 0) w.z = specials[special(random)];
+                    }
+            ExpectSameAsDefinition(d, "special coordinates");
         }
     }
 }

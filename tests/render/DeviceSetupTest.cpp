@@ -1,6 +1,7 @@
 #include "render/DeviceSetup.h"
 
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,104 @@ TEST(PlatformDriverTest, OffersTheKindsItCanMake) {
     ASSERT_NE(hardware, nullptr);
     EXPECT_EQ(hardware->KindName(), "Hardware");
     EXPECT_EQ(small->CreateDevice(HalDeviceGuid, 1280, 1024), nullptr);
+}
+
+// A hardware device whose limits allow no standard size.
+class TinyHardware : public RecordingDevice {
+public:
+    std::string KindName() const override { return "Hardware"; }
+    bool CanCreateTarget(int, int) const override { return false; }
+};
+
+// The program starts with the software kind, so that its window shows without waiting for the
+// hardware kind's driver; once the window is painted the start finishes with the hardware kind.
+class TwoStepStartTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetScene();
+        ResetGraphics();
+        OnGraphicsStartFinished([this] { ++finished; });
+    }
+    void TearDown() override {
+        OnGraphicsStartFinished(nullptr);
+        InstallDriverFactory(nullptr);
+        ResetGraphics();
+    }
+    void InstallHardware(std::function<std::unique_ptr<Device>()> maker) {
+        InstallDriverFactory([this, maker] {
+            return MakePlatformDriver([this, maker] {
+                ++made;
+                return maker();
+            });
+        });
+    }
+    static bool StartWithSoftware() {
+        return StartGraphics([] { return MakePlatformDriver(nullptr); });
+    }
+
+    ScriptedPrompts prompts;  // no box may show
+    std::vector<std::string> calls;
+    int made = 0, finished = 0;
+};
+
+TEST_F(TwoStepStartTest, StartsWithTheSoftwareKindAndFinishesWithTheHardwareKind) {
+    InstallHardware([this] { return std::make_unique<SmallHardware>(calls); });
+    ASSERT_TRUE(StartWithSoftware());
+    GraphicsState& g = Graphics();
+    EXPECT_EQ(made, 0) << "no hardware driver before the window shows";
+    EXPECT_EQ(g.DeviceGuid, RgbDeviceGuid);
+    ASSERT_NE(g.D3DDev, nullptr);
+    EXPECT_EQ(g.D3DDev->KindName(), "Software");
+    EXPECT_EQ(g.DisplayModes, StandardDisplayModes());
+    g.ActIntens = 0.5f;
+
+    FinishGraphicsStart();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(g.DeviceGuid, HalDeviceGuid);
+    ASSERT_NE(g.D3DDev, nullptr);
+    EXPECT_EQ(g.D3DDev->KindName(), "Hardware");
+    std::vector<DisplayMode> upTo1024;
+    for (const DisplayMode& m : StandardDisplayModes())
+        if (m.width <= 1024) upTo1024.push_back(m);
+    EXPECT_EQ(g.DisplayModes, upTo1024);
+    EXPECT_EQ(g.CurMode, (DisplayMode{640, 480}));
+    EXPECT_EQ(g.ActIntens, 0.5f);
+    EXPECT_FALSE(calls.empty()) << "the fixed states went to the hardware device";
+
+    FinishGraphicsStart();  // only once
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(TwoStepStartTest, TheDeviceAskedForBeforeThePaintFinishesTheStartFirst) {
+    InstallHardware([this] { return std::make_unique<SmallHardware>(calls); });
+    ASSERT_TRUE(StartWithSoftware());
+    ASSERT_NE(TheDevice(), nullptr);
+    EXPECT_EQ(TheDevice()->KindName(), "Hardware");
+    EXPECT_EQ(made, 1);
+}
+
+// Whatever keeps the hardware kind from starting leaves the software start as it was, silently,
+// as InitDevice falls back from a hardware kind it cannot make.
+TEST_F(TwoStepStartTest, WithoutAUsableHardwareKindTheSoftwareStartStays) {
+    const std::function<std::unique_ptr<Device>()> makers[] = {
+        [] { return std::unique_ptr<Device>(); },         // no OpenGL context
+        [] { return std::make_unique<TinyHardware>(); },  // no render size it can take
+    };
+    for (const auto& maker : makers) {
+        ResetGraphics();
+        finished = 0;
+        InstallHardware(maker);
+        ASSERT_TRUE(StartWithSoftware());
+        const Device* software = Graphics().D3DDev.get();
+        FinishGraphicsStart();
+        EXPECT_EQ(Graphics().D3DDev.get(), software);
+        EXPECT_EQ(Graphics().DeviceGuid, RgbDeviceGuid);
+        EXPECT_EQ(Graphics().DisplayModes, StandardDisplayModes());
+        EXPECT_NE(Graphics().DDObj, nullptr);
+        EXPECT_EQ(finished, 0);
+    }
 }
 
 TEST(PlatformDriverTest, StandardSizesAscendUpTo1280By1024) {

@@ -75,10 +75,34 @@ private:
     bool fresh_ = false;
 };
 
+// Once the main window has been painted the first time, the graphics start-up takes the OpenGL
+// kind (loading its driver takes longer than building and painting the window). Posted, so that
+// it runs after the paint has reached the screen.
+class FinishStartAfterFirstPaint : public QObject {
+public:
+    explicit FinishStartAfterFirstPaint(MainForm& form) : QObject(&form) {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this, [] { FinishGraphicsStart(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void InstallPlatformGraphics() {
     InstallDriverFactory([] { return MakePlatformDriver(CreateGlDevice); });
+}
+
+bool StartPlatformGraphics() {
+    return StartGraphics([] { return MakePlatformDriver(nullptr); });
 }
 
 void ConnectRenderToMainForm(MainForm& form) {
@@ -90,6 +114,10 @@ void ConnectRenderToMainForm(MainForm& form) {
     OnDeviceKindGivenUpLate([dialog = QPointer<Setting3DForm>(settings)] {
         if (dialog) dialog->ShowDeviceKind();
     });
+    OnGraphicsStartFinished([dialog = QPointer<Setting3DForm>(settings)] {
+        if (dialog) dialog->LoadAsAtStart();
+    });
+    new FinishStartAfterFirstPaint(form);
     QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, settings,
                      &Setting3DForm::Open);
     QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,

@@ -62,6 +62,11 @@ void Setting3DForm::Load() {
         resolut_->addItem(QString::fromStdString(entry));
 }
 
+void Setting3DForm::LoadAsAtStart() {
+    renderDev_->clear();
+    Load();
+}
+
 void Setting3DForm::ShowDeviceKind() {
     renderDev_->setText(QString::fromStdString(RenderDevLabel(renderDev_->text().toStdString())));
 }
@@ -75,8 +80,7 @@ void Setting3DForm::Activate() {
 void Setting3DForm::Open() {
     Extra3DSettingsClick();
     if (loadOnShow_) {
-        renderDev_->clear();  // a dialog loaded anew starts from its empty label
-        Load();
+        LoadAsAtStart();  // a dialog loaded anew starts from its empty label
         loadOnShow_ = false;
     }
     if (!isVisible()) {

@@ -16,6 +16,9 @@ public:
     void Open();
     // The label after the device kind changed while the dialog stays loaded.
     void ShowDeviceKind();
+    // Label and size list loaded again from an empty label, as at start (the start finished with
+    // another kind than the one the dialog was loaded with).
+    void LoadAsAtStart();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -288,4 +288,28 @@ TEST_F(ObjectsFlowTest, CancelOfTheSizeDialogKeepsTheRequestPending) {
     EXPECT_EQ(2, Scene().PickAction);
     EXPECT_EQ(3, Scene().EditMode);
 }
+// "Get length" started while the size dialog is open: back in the dialog every row is greyed
+// (the request builds nothing), and its OK ends the request and closes the dialog.
+TEST_F(ObjectsFlowTest, OkOfTheSizeDialogEndsARequestThatBuildsNothing) {
+    AddClickTargets();
+    OpenAddObject();
+    Choose(1);
+    Press(chooser, "OK");
+    ASSERT_TRUE(sizes->isVisible());
+    prompts.ExpectMessage("Please select two points to get their distance.", MsgStyle::Ok);
+    QApplication::setActiveWindow(form.get());
+    form->MenuItem("EditGetLen")->trigger();
+    ASSERT_EQ(PickActions::GetLength, Scene().PickAction);
+    ClickCorner(0, 0);  // one of the two corners
+    QApplication::setActiveWindow(sizes);
+    EXPECT_EQ(SizeRowSet{}, EnabledRows());
+
+    Press(sizes, "OK");
+    EXPECT_FALSE(sizes->isVisible());
+    EXPECT_EQ(1, Scene().EditMode);
+    EXPECT_EQ(0, Scene().PickAction);
+    EXPECT_EQ(0, Scene().NumPicked);
+    EXPECT_EQ(3, Scene().NumPolys);
+    EXPECT_TRUE(Find<QComboBox>("Wahlmodus")->isEnabled());
+}
 }  // namespace

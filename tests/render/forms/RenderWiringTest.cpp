@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
+#include "render/Setting3DLogic.h"
 #include "render/forms/Setting3DForm.h"
 #include "scene/SceneState.h"
 #include "support/ScriptedDriver.h"
@@ -49,6 +51,44 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<MainForm> form;
 };
+
+// The program's start: the software kind first, the hardware kind once the main window has been
+// painted, or before that when the 3D settings are opened; the dialog then names the hardware kind
+// and offers its sizes, as if the start had chosen it.
+TEST_F(RenderWiringTest, TheStartTakesTheHardwareKindAfterTheFirstPaintOrForTheSettings) {
+    for (bool openSettingsFirst : {true, false}) {
+        SCOPED_TRACE(openSettingsFirst ? "settings opened first" : "window painted");
+        form.reset();
+        ResetGraphics();
+        script.modes = {{640, 480}, {800, 600}};
+        const int driversBefore = script.driversMade;
+        ASSERT_TRUE(StartGraphics([] { return MakePlatformDriver(nullptr); }));
+        StartUpDefaults(15, 15);
+        form = std::make_unique<MainForm>();
+        ConnectRenderToMainForm(*form);
+        StartUpEditControls();
+        EXPECT_EQ(Graphics().DeviceGuid, RgbDeviceGuid);
+        EXPECT_EQ(script.driversMade, driversBefore) << "no hardware driver before the paint";
+
+        if (openSettingsFirst) {
+            form->MenuItem("Extra3DSettings")->trigger();
+        } else {
+            form->resize(1000, 800);
+            form->show();
+            for (int round = 0; round < 50 && Graphics().DeviceGuid != HalDeviceGuid; ++round)
+                QApplication::processEvents();
+            EXPECT_EQ(Graphics().DeviceGuid, HalDeviceGuid);
+            form->MenuItem("Extra3DSettings")->trigger();
+        }
+        auto* dialog = form->findChild<Setting3DForm*>("Setting3DForm");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLabel*>("RenderDev")->text(), "Render-Device: Hardware");
+        EXPECT_EQ(dialog->findChild<QComboBox*>("Resolut")->count(), 2);
+        EXPECT_EQ(script.driversMade, driversBefore + 1);
+        dialog->hide();
+        Setting3DCancel();
+    }
+}
 
 TEST_F(RenderWiringTest, RenderShowsTheFrameStretchedTwoPixelsIn) {
     form->MenuItem("ViewPreview")->trigger();

@@ -1,10 +1,62 @@
 #include "workspace/forms/DialogParts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
 #include "workspace/forms/FormUnits.h"
+
+namespace {
+// The buttons by which a dialog is accepted or left, by their control names; a dialog has at
+// most one of each.
+const char* const AcceptButtonNames[] = {"OK", "Accept", "DoIt", "SaveButt", "RestoreButt"};
+const char* const CancelButtonNames[] = {"Cancel", "CancelButt"};
+
+template <size_t N>
+QPushButton* FirstShownButton(QWidget& dialog, const char* const (&names)[N]) {
+    for (const char* name : names)
+        if (auto* button = dialog.findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly))
+            if (button->isVisible()) return button;
+    return nullptr;
+}
+
+// Enter and Esc reach the dialog when the control that has the keyboard does not take them
+// itself (a text box that needs Enter keeps it).
+class DialogKeys : public QObject {
+public:
+    explicit DialogKeys(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &dialog_ || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return Accept();
+        if (key == Qt::Key_Escape) return Leave();
+        return false;
+    }
+
+private:
+    bool Accept() {
+        QPushButton* button = FirstShownButton(dialog_, AcceptButtonNames);
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+    bool Leave() {
+        if (QPushButton* cancel = FirstShownButton(dialog_, CancelButtonNames)) {
+            if (cancel->isEnabled()) cancel->click();
+        } else {
+            dialog_.close();  // as its close box would
+        }
+        return true;
+    }
+
+    QWidget& dialog_;
+};
+}  // namespace
 
 void StyleDialog(QWidget* dialog, const char* name, const char* caption, float widthTwips,
                  float heightTwips) {
@@ -16,6 +68,7 @@ void StyleDialog(QWidget* dialog, const char* name, const char* caption, float w
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
     dialog->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    new DialogKeys(*dialog);
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {

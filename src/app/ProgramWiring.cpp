@@ -7,6 +7,8 @@
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
 #include "render/forms/RenderWiring.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ToolTips.h"
 
 void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectRenderToMainForm(form);
@@ -16,4 +18,5 @@ void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectAssignToMainForm(form);
     ConnectExportToMainForm(form);
     ConnectLibrariesToMainForm(form);
+    AddToolTips(form);  // the dialogs made above
 }

@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/forms/Setting3DForm.h"
 #include "scene/SceneState.h"
+#include "scene/VectorMath.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/Camera.h"
@@ -104,6 +106,29 @@ TEST_F(RenderWiringTest, EveryPaintDrawsANewFrameUnlessASettingsDialogIsOpen) {
     EXPECT_FALSE(Workspace().PaintAllowed);
     form->Anzeige()->grab();
     EXPECT_EQ(FramesDrawn(), before + 1);
+}
+
+// In the preview the wheel steps the camera as the z buttons do and leaves the scale alone.
+TEST_F(RenderWiringTest, TheWheelMovesThePreviewCameraLikeTheZButtons) {
+    form->MenuItem("ViewPreview")->trigger();
+    auto wheel = [&](int eighths) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, form->Anzeige()->mapToGlobal(at), QPoint(), QPoint(0, eighths),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->Anzeige(), &event);
+    };
+    MoveButtClick(4);
+    MoveButtClick(4);
+    const Vec3 byButtons = Scene().CamPos;
+    MoveButtClick(5);
+    MoveButtClick(5);
+    const int framesBefore = FramesDrawn();
+    wheel(240);
+    EXPECT_EQ(byButtons, Scene().CamPos);
+    EXPECT_EQ(framesBefore + 2, FramesDrawn()) << "each notch draws, as each click does";
+    wheel(-240);
+    EXPECT_EQ(MakeVec(0, 5, -5), Scene().CamPos);
+    EXPECT_EQ(100, Workspace().settings.PixPerMeter);
 }
 
 TEST_F(RenderWiringTest, LeavingThePreviewShowsTheWireframeAgain) {

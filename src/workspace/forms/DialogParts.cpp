@@ -68,8 +68,10 @@ void StyleDialog(QWidget* dialog, const char* name, const char* caption, float w
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
     dialog->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
-    new DialogKeys(*dialog);
+    AddDialogKeys(dialog);
 }
+
+void AddDialogKeys(QWidget* dialog) { new DialogKeys(*dialog); }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
     auto* label = new QLabel(text, parent);

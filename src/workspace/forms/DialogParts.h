@@ -13,5 +13,8 @@ class QWidget;
 void StyleDialog(QWidget* dialog, const char* name, const char* caption, float widthTwips,
                  float heightTwips);
 
+// Enter and Esc as in StyleDialog, for a dialog laid out otherwise.
+void AddDialogKeys(QWidget* dialog);
+
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry);
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry);

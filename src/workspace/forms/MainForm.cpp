@@ -26,6 +26,7 @@
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DesktopOpening.h"
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/HelpWindows.h"
 #include "workspace/forms/MainFormViewCommands.h"
 #include "workspace/forms/SettingForm.h"
 #include "workspace/forms/ToolTips.h"
@@ -97,6 +98,7 @@ const MenuEntry MenuTable[] = {
     {Entry::Item, "ExtraSettings", "Settings...", "Ctrl+E", "ExtraMain"},
     {Entry::Item, "Extra3DSettings", "3D settings...", "", "ExtraMain"},
     {Entry::Menu, "mh", "&Help", "", ""},
+    {Entry::Item, "HelpGuide", "User guide", "F1", "mh"},
     {Entry::Item, "ExtraInfo", "&About NorrikCAD", "", "mh"},
 };
 
@@ -283,7 +285,10 @@ void MainForm::ConnectMenus() {
     connect(items_.at("FileExit"), &QAction::triggered, this, &MainForm::Exit);
     connect(items_.at("ExtraSettings"), &QAction::triggered, settingForm_, &SettingForm::Open);
     connect(items_.at("ZTInfo"), &QAction::triggered, this, [] { ShowZantorInfo(); });
-    connect(items_.at("ExtraInfo"), &QAction::triggered, this, [] { ShowAbout(); });
+    auto* guide = new UserGuideWindow(this);
+    connect(items_.at("HelpGuide"), &QAction::triggered, guide, &UserGuideWindow::Open);
+    auto* about = new AboutBox(this);
+    connect(items_.at("ExtraInfo"), &QAction::triggered, about, &AboutBox::Open);
     // After the File menu's commands: Save changes nothing else that is shown.
     for (const char* name : {"FileNew", "FileOpen", "FileSave", "FileSaveAs"})
         connect(items_.at(name), &QAction::triggered, this, [this] { ShowSceneState(); });

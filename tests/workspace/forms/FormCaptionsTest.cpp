@@ -82,6 +82,8 @@ const char* const Forms[] = {
     "RestoreZT",
     "TexForm",
     "MatForm",
+    "UserGuide",
+    "AboutBox",
 };
 // clang-format on
 

@@ -142,7 +142,14 @@ std::string ChooseAppFolder(const std::string& executableFolder, const std::stri
     return executableFolder;
 }
 
+namespace {
+bool examplesJustCopied = false;
+}  // namespace
+
+bool ExamplesJustCopied() { return examplesJustCopied; }
+
 bool SetUpAppFolder(const std::string& executableFolder, const std::string& userFolder) {
+    examplesJustCopied = false;
     SetAppFolder(ChooseAppFolder(executableFolder, userFolder));
     const std::string examples = ShippedExamplesFolder(executableFolder);
     bool created[3] = {};
@@ -152,6 +159,7 @@ bool SetUpAppFolder(const std::string& executableFolder, const std::string& user
         if (created[i] && !examples.empty())
             CopyMissingFiles(JoinPath(examples, SubFolders[i]),
                              JoinPath(AppFolder(), SubFolders[i]));
+    examplesJustCopied = created[0] && !examples.empty();
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "workspace/forms/DialogParts.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QColor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -78,6 +82,37 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geom
     label->setObjectName(name);
     label->setGeometry(geometry);
     return label;
+}
+
+namespace {
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+double Luminance(const QColor& c) {
+    return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
+}
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& wanted, const QColor& background) {
+    constexpr double Minimum = 4.5;
+    QColor colour = wanted;
+    for (int step = 100; step >= 0 && ContrastRatio(colour, background) < Minimum; --step)
+        colour = QColor::fromRgbF(wanted.redF() * step / 100, wanted.greenF() * step / 100,
+                                  wanted.blueF() * step / 100);
+    return colour;
+}
+
+void SetReadableTextColor(QLabel* label, int32_t bgr) {
+    QPalette palette = label->palette();
+    const QColor readable = ReadableOn(ColorFromBGR(bgr), palette.color(QPalette::Window));
+    palette.setColor(QPalette::Active, QPalette::WindowText, readable);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, readable);
+    label->setPalette(palette);
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry) {

@@ -1,7 +1,11 @@
 #pragma once
 // Pieces every dialog of the program is built from: its look, and labels and buttons placed in
 // twips under their control names.
+#include <cstdint>
+
 #include <QRect>
+
+class QColor;
 
 class QLabel;
 class QPushButton;
@@ -17,4 +21,13 @@ void StyleDialog(QWidget* dialog, const char* name, const char* caption, float w
 void AddDialogKeys(QWidget* dialog);
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry);
+
+// The contrast of two colours, (lighter + 0.05) / (darker + 0.05) of their relative luminance:
+// 1 for equal colours, 21 for black on white.
+double ContrastRatio(const QColor& a, const QColor& b);
+// `wanted`, darkened just enough to read on `background` with a contrast of at least 4.5:1.
+QColor ReadableOn(const QColor& wanted, const QColor& background);
+// A label's text in the colour `bgr` (&HBBGGRR), made readable on the label's background, while
+// it is enabled; disabled (with its frame) it greys out as any other label does.
+void SetReadableTextColor(QLabel* label, int32_t bgr);
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, QRect geometry);

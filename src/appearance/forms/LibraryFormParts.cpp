@@ -86,8 +86,7 @@ void LimitTyping(QLineEdit* box, int count) { box->setValidator(new TypingLimit(
 
 void ShowCentred(QWidget* dialog) {
     if (!dialog->isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        dialog->move(screen.center() - dialog->rect().center());
+        PlaceBesideOwner(dialog);
         dialog->show();
     }
     dialog->raise();

@@ -236,8 +236,7 @@ void LightForm::Activate() { Run(&LightFormActivated); }
 
 void LightForm::Open() {
     if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
+        PlaceBesideOwner(this);
         show();  // the show runs the activation
     } else {
         Activate();

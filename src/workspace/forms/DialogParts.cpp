@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QVariant>
 
 #include "workspace/forms/FormUnits.h"
 
@@ -76,6 +78,25 @@ void StyleDialog(QWidget* dialog, const char* name, const char* caption, float w
 }
 
 void AddDialogKeys(QWidget* dialog) { new DialogKeys(*dialog); }
+
+void PlaceBesideOwner(QWidget* dialog) {
+    constexpr const char* Placed = "norrikPlacedBesideOwner";
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner || dialog->property(Placed).toBool()) return;
+    dialog->setProperty(Placed, true);
+    const QRect main = owner->frameGeometry();
+    const QRect screen = owner->screen()->availableGeometry();
+    const QSize size = dialog->frameGeometry().size();
+    // To the right, else to the left, else at the right edge, leaving the middle fifth and what
+    // lies left of it free (the dialog may then reach past the screen's edge).
+    int left = main.right() + 1;
+    if (left + size.width() - 1 > screen.right()) left = main.left() - size.width();
+    if (left < screen.left())
+        left = std::max(main.right() + 1 - size.width(), main.left() + main.width() * 3 / 5);
+    const int top = std::clamp(main.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    dialog->move(left, top);
+}
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
     auto* label = new QLabel(text, parent);

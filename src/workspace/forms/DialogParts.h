@@ -17,6 +17,12 @@ class QWidget;
 void StyleDialog(QWidget* dialog, const char* name, const char* caption, float widthTwips,
                  float heightTwips);
 
+// A modeless dialog that works with the view, before it is shown: the first time beside its owner
+// (to the right of the main window where the screen has room, else to its left, else at its
+// right edge), so it never covers the middle of the window; later it stays where the user last
+// put it.
+void PlaceBesideOwner(QWidget* dialog);
+
 // Enter and Esc as in StyleDialog, for a dialog laid out otherwise.
 void AddDialogKeys(QWidget* dialog);
 

@@ -23,6 +23,7 @@
 #include "workspace/Workspace.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
+#include "workspace/forms/ViewBox.h"
 
 namespace {
 
@@ -145,4 +146,29 @@ TEST_F(DialogKeysFlowTest, EnterBuildsTheObjectOfTheSizeDialogAndEscLeavesAddObj
     EXPECT_EQ(6, Scene().NumPolys);
 }
 
+// The modeless dialogs that work with the view open beside it, and reopen where the user left them.
+TEST_F(DialogKeysFlowTest, ModelessDialogsOpenBesideTheViewAndReopenWhereTheyWereLeft) {
+    const struct {
+        const char* dialog;
+        const char* menuItem;
+    } cases[] = {{"AddPolyForm", "BuildSzeneAddObj"},
+                 {"LightForm", "BuildSzeneAddLight"},
+                 {"TexForm", "BuildSzeneSetTex"},
+                 {"MatForm", "BuildSzeneSetMat"}};
+    form->move(0, 0);
+    QWidget* view = form->Anzeige();
+    const QPoint middle = view->mapToGlobal(view->rect().center());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QWidget* dialog = Dialog(c.dialog);
+        form->MenuItem(c.menuItem)->trigger();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->frameGeometry().contains(middle));
+        dialog->move(37, 41);  // the user puts it elsewhere
+        dialog->hide();
+        form->MenuItem(c.menuItem)->trigger();
+        EXPECT_EQ(QPoint(37, 41), dialog->pos());
+        dialog->hide();
+    }
+}
 }  // namespace

@@ -78,8 +78,9 @@ bool SharpPreviewPicture(MainForm& form, const std::string& out) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: MannersPictures <examples folder> <output folder> "
-                             "status|about|sharp\n");
+        std::fprintf(stderr,
+                     "usage: MannersPictures <examples folder> <output folder> "
+                     "status|about|sharp\n");
         return 2;
     }
     const std::string examples = argv[1], out = argv[2], which = argv[3];

@@ -26,4 +26,3 @@ void ViewKeyUp(int keyCode) {
 }
 
 void ShowZantorInfo() { ThePrompts().Message(ZantorInfoText, MsgStyle::InfoOk, ZantorInfoTitle); }
-

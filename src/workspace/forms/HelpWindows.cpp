@@ -39,13 +39,14 @@ QString AboutText() {
     QString libraries;
     for (const Library& l : Libraries)
         libraries += QString("<li>%1 (%2): %3</li>").arg(l.name, l.use, l.licence);
-    return QString("<h3>NorrikCAD %1</h3>"
-                   "<p>An editor for 3D scenes made of textured, lit polygons, which it saves as "
-                   "text files and exports as maps of the game Zantor.</p>"
-                   "<p>Copyright © The NorrikCAD developers. Published under the MIT License: "
-                   "you may use, copy, change and pass it on freely, provided the copyright "
-                   "notice and the licence go with it; it comes without any warranty.</p>"
-                   "<p>It uses:</p><ul>%2</ul>")
+    return QString(
+               "<h3>NorrikCAD %1</h3>"
+               "<p>An editor for 3D scenes made of textured, lit polygons, which it saves as "
+               "text files and exports as maps of the game Zantor.</p>"
+               "<p>Copyright © The NorrikCAD developers. Published under the MIT License: "
+               "you may use, copy, change and pass it on freely, provided the copyright "
+               "notice and the licence go with it; it comes without any warranty.</p>"
+               "<p>It uses:</p><ul>%2</ul>")
         .arg(NORRIK_VERSION, libraries);
 }
 

@@ -180,7 +180,7 @@ TEST_F(LightFormFlowTest, EveryControlInItsPlaceWithItsCaption) {
     EXPECT_EQ(ReadableOn(ColorFromBGR(0x008000), grey),
               Control<QLabel>("Laber1")->palette().color(QPalette::Active, QPalette::WindowText));
     EXPECT_GE(ContrastRatio(Control<QLabel>("Laber1")->palette().color(QPalette::Active,
-                                                                        QPalette::WindowText),
+                                                                       QPalette::WindowText),
                             grey),
               4.5);
     EXPECT_EQ(ColorFromBGR(0xFF0000),

@@ -12,11 +12,11 @@
 #include <QUrl>
 
 #include "MainFormFixture.h"
-#include "workspace/OpenFromDesktop.h"
 #include "scene/AppFolder.h"
 #include "support/TempFolder.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
+#include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 
 namespace {
@@ -174,7 +174,8 @@ TEST_F(DesktopOpeningTest, ADroppedSceneFileOpensThroughTheUnsavedChangesPrompt)
     EXPECT_EQ(RecentEntries().size(), 1u);
 }
 
-// `NorrikCAD scene.obj`: the named scene opens as Open opens it, into the title and the recent list.
+// `NorrikCAD scene.obj`: the named scene opens as Open opens it, into the title and the recent
+// list.
 TEST_F(DesktopOpeningTest, TheSceneNamedOnTheCommandLineOpensAtStart) {
     form->show();
     const std::string house = WriteScene("House.obj", 3);

@@ -6,6 +6,8 @@
 #   share/icons/hicolor/scalable/apps/org.norrikcad.NorrikCAD.svg, .../NxN/apps/...png
 #   share/norrikcad/examples/{Objects,Textures,Materials}   copied to the user's folders at first
 #                                                           start
+#   share/doc/norrikcad/copyright, changelog.gz             the licence in Debian's copyright format
+#                                                           and the history of the releases
 include(GNUInstallDirs)
 set(NORRIK_APP_ID org.norrikcad.NorrikCAD)
 
@@ -23,10 +25,30 @@ endforeach()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/norrikcad/examples)
 
+# Debian keeps a package's changelog compressed, with no name or date in the gzip header.
+set(NORRIK_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${NORRIK_CHANGELOG_GZ}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog >
+                           ${NORRIK_CHANGELOG_GZ}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+                   COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${NORRIK_CHANGELOG_GZ})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${NORRIK_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/norrikcad)
+
 set(CPACK_PACKAGE_NAME norrikcad)
 set(CPACK_PACKAGE_VENDOR "NorrikCAD")
 set(CPACK_PACKAGE_CONTACT "NorrikCAD <norrikcad@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 3D scenes of textured, lit polygons")
+set(CPACK_PACKAGE_DESCRIPTION
+    "NorrikCAD is a desktop editor for 3D scenes made of four-cornered polygons with textures, \
+materials and lights. Scenes are built from standard objects (floors, walls, cuboids, pyramids, \
+cylinders, balls) added by size or on clicked corners, or drawn in three views; polygons and \
+corners are selected and reshaped in a perspective wireframe view. Texture and material \
+libraries, light sources and a rendered preview (OpenGL, or a software renderer) come with it. \
+Scenes are saved as text files and can be exported as maps of the game Zantor. A few example \
+scenes are included.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,7 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
   LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures RecoveryPicture \
-  WalkPicture InterchangePictures
+  WalkPicture InterchangePictures MannersPictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -54,3 +54,8 @@ QT_SCALE_FACTOR=1.5 shot "$build/bench/DpiPictures" "$root/tests/fixtures/views"
 shot "$build/bench/RecoveryPicture" "$docs"
 # docs/import-model-dialog.png, docs/import-model-preview.png: a textured model imported and rendered
 shot "$build/bench/InterchangePictures" "$docs"
+# docs/status-line-pick.png: the status line while a floor is built by clicking; docs/about-box.png;
+# docs/preview-size-of-view-scale-2.png: the preview at "Size of the view" on a screen of scale 2
+shot "$build/bench/MannersPictures" "$build/examples" "$docs" status
+shot "$build/bench/MannersPictures" "$build/examples" "$docs" about
+QT_SCALE_FACTOR=2 shot "$build/bench/MannersPictures" "$build/examples" "$docs" sharp

@@ -8,6 +8,8 @@
 #include "modelling/forms/ObjectsWiring.h"
 #include "modelling/forms/ToolsWiring.h"
 #include "render/forms/RenderWiring.h"
+#include "workspace/forms/MainForm.h"
+#include "workspace/forms/ToolTips.h"
 
 void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectRenderToMainForm(form);
@@ -18,4 +20,5 @@ void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectExportToMainForm(form);
     ConnectLibrariesToMainForm(form);
     ConnectInterchangeToMainForm(form);
+    AddToolTips(form);  // the dialogs made above
 }

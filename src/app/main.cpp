@@ -11,6 +11,7 @@
 #include "app/ProgramWiring.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
+#include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
 #include "workspace/forms/AutosaveWiring.h"
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
         probe = std::make_unique<FirstPaintProbe>(form, std::atoll(launched));
     form.showMaximized();
+    // The scene named on the command line (Qt has taken its own options out), or at the first
+    // start the House example; once the window is up, so a box shows over it.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    QMetaObject::invokeMethod(
+        &form, [arguments] { OpenStartScene(arguments); }, Qt::QueuedConnection);
     const int result = app.exec();
     InstallPrompts(nullptr);
     return result;

@@ -352,8 +352,14 @@ Device* DrawingDevice() {
 void OnDeviceKindGivenUpLate(std::function<void()> hook) { KindChangedHook() = std::move(hook); }
 
 void SetProjection(float Near, float Far) {
-    if (Device* d = TheDevice())
-        d->SetTransform(TransformKind::Projection, ProjectionMatrix(Near, Far, FieldOfView));
+    Device* d = TheDevice();
+    if (!d) return;
+    Matrix4 projection = ProjectionMatrix(Near, Far, FieldOfView);
+    const GraphicsState& g = Graphics();
+    // The field of view stays a right angle from top to bottom and widens with the picture.
+    if (g.KeepAspect && g.CurMode.width > 0 && g.CurMode.height > 0)
+        projection.m[0][0] *= static_cast<float>(g.CurMode.height) / g.CurMode.width;
+    d->SetTransform(TransformKind::Projection, projection);
 }
 
 void ReleaseDirectX() {

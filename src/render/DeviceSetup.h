@@ -82,6 +82,9 @@ struct GraphicsState {
     DisplayMode CurMode;
     ClearRectangle ClearRect;
     float ActIntens = 1;  // intensity of the indirect light, 0..1
+    // The render size follows the view ("Size of the view" in the 3D settings): the projection
+    // then keeps the picture's proportions instead of drawing a square field stretched onto it.
+    bool KeepAspect = false;
 };
 
 GraphicsState& Graphics();

@@ -28,14 +28,46 @@ bool ValidModeIndex(int index) {
     return index >= 0 && static_cast<size_t>(index) < Graphics().DisplayModes.size();
 }
 
-void TakeNewSize(int selectedIndex) {
-    GraphicsState& g = Graphics();
-    g.CurMode = g.DisplayModes[selectedIndex];
+bool IsSizeOfViewIndex(int index) {
+    return index >= 0 && static_cast<size_t>(index) == Graphics().DisplayModes.size();
+}
+
+// The view's picture as a render size, within what a device can draw.
+DisplayMode ViewPictureMode() {
+    constexpr int Largest = 4096;
+    const Setting3DState& s = Setting3D();
+    return {static_cast<int16_t>(std::clamp(s.ViewPictureWidth, 1, Largest)),
+            static_cast<int16_t>(std::clamp(s.ViewPictureHeight, 1, Largest))};
+}
+
+// The size and its kind in use before a change, which a failed change goes back to.
+struct SizeInUse {
+    DisplayMode mode;
+    bool sizeOfView = false;
+};
+SizeInUse& SizeBefore() {
+    static SizeInUse before;
+    return before;
+}
+
+void SetSizeOfView(bool on) {
+    Setting3D().SizeOfView = on;
+    Graphics().KeepAspect = on;
+}
+
+void TakeSize(DisplayMode size, bool sizeOfView) {
+    SizeBefore() = {Graphics().CurMode, Setting3D().SizeOfView};
+    SetSizeOfView(sizeOfView);
+    Graphics().CurMode = size;
     bool inPreview = Scene().ViewMode == 2;
     if (inPreview) ReleasePreview();
     ApplyResolution();
     if (inPreview) PreparePreview();
 }
+
+void TakeNewSize(int selectedIndex) { TakeSize(Graphics().DisplayModes[selectedIndex], false); }
+
+void TakeSizeOfView() { TakeSize(ViewPictureMode(), true); }
 
 void TakeIntensity(float intensity) {
     GraphicsState& g = Graphics();
@@ -70,6 +102,7 @@ std::vector<std::string> ResolutionEntries() {
     std::vector<std::string> entries;
     for (const DisplayMode& m : Graphics().DisplayModes)
         entries.push_back(std::to_string(m.width) + " x " + std::to_string(m.height));
+    entries.push_back(SizeOfViewEntry);
     return entries;
 }
 
@@ -77,7 +110,9 @@ Setting3DShown Setting3DActivated() {
     const GraphicsState& g = Graphics();
     Setting3DShown shown;
     auto it = std::find(g.DisplayModes.begin(), g.DisplayModes.end(), g.CurMode);
-    if (it != g.DisplayModes.end())
+    if (Setting3D().SizeOfView)
+        shown.selectedIndex = static_cast<int>(g.DisplayModes.size());
+    else if (it != g.DisplayModes.end())
         shown.selectedIndex = static_cast<int>(it - g.DisplayModes.begin());
     shown.indLight = SingleText(g.ActIntens);
     Setting3D().ModeIndexAtOpen = shown.selectedIndex;
@@ -88,8 +123,9 @@ void Setting3DAccept(int selectedIndex, const std::string& indLightText) {
     // A step that cannot be done skips the rest of the size and intensity steps.
     bool sizeStepOk = true;
     if (selectedIndex != Setting3D().ModeIndexAtOpen) {
-        sizeStepOk = ValidModeIndex(selectedIndex);
-        if (sizeStepOk) TakeNewSize(selectedIndex);
+        sizeStepOk = ValidModeIndex(selectedIndex) || IsSizeOfViewIndex(selectedIndex);
+        if (ValidModeIndex(selectedIndex)) TakeNewSize(selectedIndex);
+        if (IsSizeOfViewIndex(selectedIndex)) TakeSizeOfView();
     }
     if (sizeStepOk)
         if (std::optional<float> intensity = ReadSingle(indLightText)) TakeIntensity(*intensity);
@@ -98,11 +134,26 @@ void Setting3DAccept(int selectedIndex, const std::string& indLightText) {
 
 void Setting3DCancel() { Workspace().PaintAllowed = true; }
 
+void SetViewPictureSize(int width, int height) {
+    Setting3D().ViewPictureWidth = width;
+    Setting3D().ViewPictureHeight = height;
+}
+
+bool FollowViewSize() {
+    if (!Setting3D().SizeOfView || Graphics().CurMode == ViewPictureMode()) return false;
+    TakeSize(ViewPictureMode(), true);
+    return true;
+}
+
 void ApplyResolution() {
+    GraphicsState& g = Graphics();
     RenewDriver();
     if (CreateSurfaces(false) && InitDevice(false)) return;
-    GraphicsState& g = Graphics();
-    if (ValidModeIndex(Setting3D().ModeIndexAtOpen))
+    // Back to the size in use before: the fixed size of the list, or the view's.
+    SetSizeOfView(SizeBefore().sizeOfView);
+    if (SizeBefore().sizeOfView)
+        g.CurMode = SizeBefore().mode;
+    else if (ValidModeIndex(Setting3D().ModeIndexAtOpen))
         g.CurMode = g.DisplayModes[Setting3D().ModeIndexAtOpen];
     RenewDriver();
     CreateSurfaces(false);

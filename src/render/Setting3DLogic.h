@@ -6,6 +6,8 @@
 
 struct Setting3DState {
     int ModeIndexAtOpen = -1;  // the list index of CurMode when the dialog last became active
+    bool SizeOfView = false;   // "Size of the view" is the render size in use
+    int ViewPictureWidth = 0, ViewPictureHeight = 0;  // device pixels, as the view last said
 };
 Setting3DState& Setting3D();
 void ResetSetting3D();
@@ -13,8 +15,21 @@ void ResetSetting3D();
 // The menu item "3D settings...": the view may not redraw the preview while the dialog is open.
 void Extra3DSettingsClick();
 
+// The entry after the fixed render sizes: the picture is drawn at the size it is shown at, in
+// the screen's own pixels, and follows the view when it is resized.
+inline constexpr const char* SizeOfViewEntry = "Size of the view";
+
+// The size of the preview's picture on the screen in device pixels (the view less its 2-pixel
+// border, times the screen's pixel ratio), as the view reports it when it is laid out.
+void SetViewPictureSize(int width, int height);
+// With "Size of the view" in use: a render size that no longer matches the view's picture is
+// made anew for it (in the preview, the preview is released before and prepared after). True
+// when the size changed.
+bool FollowViewSize();
+
 // Load: the device label ("Render-Device: Hardware" or "Render-Device: Software"; for the
-// reference kind the label keeps `currentLabel`) and one list entry per render size.
+// reference kind the label keeps `currentLabel`), one list entry per render size, and last
+// "Size of the view".
 std::string RenderDevLabel(const std::string& currentLabel);
 std::vector<std::string> ResolutionEntries();
 

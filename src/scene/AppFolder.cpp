@@ -155,7 +155,14 @@ std::string ChooseAppFolder(const std::string& executableFolder, const std::stri
     return executableFolder;
 }
 
+namespace {
+bool examplesJustCopied = false;
+}  // namespace
+
+bool ExamplesJustCopied() { return examplesJustCopied; }
+
 bool SetUpAppFolder(const std::string& executableFolder, const std::string& userFolder) {
+    examplesJustCopied = false;
     SetAppFolder(ChooseAppFolder(executableFolder, userFolder));
     const std::string examples = ShippedExamplesFolder(executableFolder);
     bool created[3] = {};
@@ -165,6 +172,7 @@ bool SetUpAppFolder(const std::string& executableFolder, const std::string& user
         if (created[i] && !examples.empty())
             CopyMissingFiles(JoinPath(examples, SubFolders[i]),
                              JoinPath(AppFolder(), SubFolders[i]));
+    examplesJustCopied = created[0] && !examples.empty();
     return true;
 }
 

@@ -58,3 +58,6 @@ std::string ChooseAppFolder(const std::string& executableFolder, const std::stri
 // replaced, and a sub-folder that existed is left as the user keeps it. False when the folders
 // could not all be made.
 bool SetUpAppFolder(const std::string& executableFolder, const std::string& userFolder);
+// True when the last SetUpAppFolder made the "Objects" folder and filled it with the examples (the
+// program's first start).
+bool ExamplesJustCopied();

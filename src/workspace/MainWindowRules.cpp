@@ -11,9 +11,6 @@ const char* const ZantorInfoText =
     "With the export functions of NorrikCAD (\"Export/Render\", \"Export\") you can create your "
     "own levels for Zantor.";
 
-const char* const AboutText =
-    "NorrikCAD\n\nAn editor for 3D scenes made of textured, lit polygons.";
-
 TwipSize MinimumOuterSize(float viewLeft, float viewTop, float twipsPerPixelX,
                           float twipsPerPixelY) {
     return {std::nearbyint(viewLeft + 705 * twipsPerPixelX),
@@ -29,5 +26,3 @@ void ViewKeyUp(int keyCode) {
 }
 
 void ShowZantorInfo() { ThePrompts().Message(ZantorInfoText, MsgStyle::InfoOk, ZantorInfoTitle); }
-
-void ShowAbout() { ThePrompts().Message(AboutText, MsgStyle::InfoOk); }

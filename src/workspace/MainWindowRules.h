@@ -23,7 +23,5 @@ void ViewKeyUp(int keyCode);
 
 inline constexpr const char* ZantorInfoTitle = "Zantor Info";
 extern const char* const ZantorInfoText;
-extern const char* const AboutText;
 
 void ShowZantorInfo();
-void ShowAbout();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Prompts.h"
+#include "scene/AppFolder.h"
 #include "scene/SceneFiles.h"
 #include "workspace/FileCommands.h"
 #include "workspace/RecentScenes.h"
@@ -21,6 +22,15 @@ void OpenRecentScene(const std::string& path) {
 void OpenDroppedScene(const std::string& path) {
     if (!ConfirmUnsavedChanges()) return;
     OpenScenePath(path);
+}
+
+void OpenStartScene(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        OpenDroppedScene(arguments.front());
+        return;
+    }
+    const std::string example = JoinPath(ObjectsFolder(), FirstStartExample);
+    if (ExamplesJustCopied() && FileExists(example)) OpenScenePath(example);
 }
 
 bool IsSceneFileName(const std::string& path) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
+#include "workspace/Camera.h"
 #include "workspace/MenuRules.h"
 #include "workspace/PickRequests.h"
 #include "workspace/Picking.h"
@@ -172,5 +174,15 @@ void ViewKeyDown(int keyCode) {
             break;
         default:
             break;
+    }
+}
+
+void ViewWheel(int notches) {
+    const bool away = notches > 0;
+    for (int n = std::abs(notches); n > 0; --n) {
+        if (InPreview())
+            MoveButtClick(away ? 4 : 5);
+        else
+            Zoom(away);
     }
 }

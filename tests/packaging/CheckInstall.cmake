@@ -19,6 +19,8 @@ set(expected
   bin/NorrikCAD
   share/applications/${app}.desktop
   share/metainfo/${app}.metainfo.xml
+  share/doc/norrikcad/copyright
+  share/doc/norrikcad/changelog.gz
   share/icons/hicolor/scalable/apps/${app}.svg
   share/norrikcad/examples/Materials/Global.mat
   share/norrikcad/examples/Objects/Courtyard.lig
@@ -66,7 +68,8 @@ if(NOT svg MATCHES "^<\\?xml[^\n]*\n<svg xmlns=\"http://www.w3.org/2000/svg\"" O
 endif()
 
 file(READ ${prefix}/share/applications/${app}.desktop desktop)
-foreach(line "Exec=NorrikCAD" "Icon=${app}" "Type=Application" "Categories=Graphics;3DGraphics;")
+foreach(line "Exec=NorrikCAD %f" "Icon=${app}" "Type=Application" "Categories=Graphics;3DGraphics;"
+             "MimeType=model/obj;")
   if(NOT desktop MATCHES "\n${line}\n")
     message(FATAL_ERROR "the launcher entry lacks ${line}")
   endif()
@@ -87,6 +90,19 @@ if(APPSTREAMCLI)
   if(failed)
     message(FATAL_ERROR "appstreamcli refused the AppStream file")
   endif()
+endif()
+
+# The licence travels with the program: MIT in the AppStream file, the copyright file in Debian's
+# machine-readable format with the licence text of LICENSE.
+file(READ ${prefix}/share/metainfo/${app}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<project_license>MIT</project_license>")
+  message(FATAL_ERROR "the AppStream file does not name the MIT License")
+endif()
+file(READ ${prefix}/share/doc/norrikcad/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nCopyright: [0-9]+ The NorrikCAD developers\nLicense: Expat\n"
+   OR NOT copyright MATCHES "\n Permission is hereby granted, free of charge,")
+  message(FATAL_ERROR "the copyright file is not in Debian's copyright format:\n${copyright}")
 endif()
 
 # The installed program, started once as a new user would.

@@ -25,6 +25,12 @@ if(NOT fields STREQUAL want_fields)
   message(FATAL_ERROR "package fields:\n${fields}expected:\n${want_fields}")
 endif()
 
+# The long description says what the program is for.
+execute_process(COMMAND ${DPKG_DEB} --field ${packages} Description OUTPUT_VARIABLE description)
+if(NOT description MATCHES "^Editor for 3D scenes of textured, lit polygons\n NorrikCAD is a desktop editor")
+  message(FATAL_ERROR "the package's description has no long part:\n${description}")
+endif()
+
 # The files (not the folders) the package installs, without their modes and dates.
 execute_process(COMMAND ${DPKG_DEB} --contents ${packages} OUTPUT_VARIABLE listing)
 string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" files "${listing}")
@@ -42,6 +48,8 @@ set(want
   ./usr/share/icons/hicolor/64x64/apps/${app}.png
   ./usr/share/icons/hicolor/scalable/apps/${app}.svg
   ./usr/share/metainfo/${app}.metainfo.xml
+  ./usr/share/doc/norrikcad/copyright
+  ./usr/share/doc/norrikcad/changelog.gz
   ./usr/share/norrikcad/examples/Materials/Global.mat
   ./usr/share/norrikcad/examples/Objects/Courtyard.lig
   ./usr/share/norrikcad/examples/Objects/Courtyard.obj

@@ -37,8 +37,8 @@ TEST_F(Setting3DLogicTest, LoadShowsTheKindAndTheSizes) {
     Graphics().DeviceGuid = RefDeviceGuid;  // the label is not set for the reference kind
     EXPECT_EQ(RenderDevLabel(""), "");
     EXPECT_EQ(RenderDevLabel("Render-Device: Hardware"), "Render-Device: Hardware");
-    EXPECT_EQ(ResolutionEntries(),
-              (std::vector<std::string>{"320 x 240", "640 x 480", "800 x 600"}));
+    EXPECT_EQ(ResolutionEntries(), (std::vector<std::string>{"320 x 240", "640 x 480", "800 x 600",
+                                                             "Size of the view"}));
 }
 
 TEST_F(Setting3DLogicTest, ActivationShowsTheValuesInUse) {

@@ -36,9 +36,4 @@ TEST(MainWindowRulesTest, ZantorInfoIsAnInformationBoxWithItsOwnTitle) {
     EXPECT_NE(std::string(ZantorInfoText).find("first-person shooter"), std::string::npos);
 }
 
-TEST(MainWindowRulesTest, AboutUsesTheProgramsTitle) {
-    ScriptedPrompts prompts;
-    prompts.ExpectMessage(AboutText, MsgStyle::InfoOk);
-    ShowAbout();
-}
 }  // namespace

@@ -194,8 +194,7 @@ void EditPolyForm::BuildMaterialFrame() {
 
 void EditPolyForm::Open() {
     if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
+        PlaceBesideOwner(this);
         show();  // the show reads the selection
     } else {
         Activate();

@@ -78,9 +78,7 @@ QLabel* AddComponentLabel(QWidget* parent, const QString& name, int component, f
     static const int32_t colors[] = {Colors::Red, Colors::Green, Colors::Blue};
     QLabel* label = AddLabel(parent, qPrintable(name), captions[component],
                              TwipRect(left, top + 15, width, 255));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColorFromBGR(colors[component]));
-    label->setPalette(palette);
+    SetReadableTextColor(label, colors[component]);
     return label;
 }
 
@@ -88,8 +86,7 @@ void LimitTyping(QLineEdit* box, int count) { box->setValidator(new TypingLimit(
 
 void ShowCentred(QWidget* dialog) {
     if (!dialog->isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        dialog->move(screen.center() - dialog->rect().center());
+        PlaceBesideOwner(dialog);
         dialog->show();
     }
     dialog->raise();

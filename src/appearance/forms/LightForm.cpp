@@ -32,11 +32,7 @@ const char* const PositionCaptions[3] = {"x - coordinat:", "y - coordinat:", "z 
 const char* const DirectionCaptions[3] = {"x - delta:", "y - delta:", "z - delta:"};
 const int32_t ColorCaptionColors[3] = {0x0000FF, 0x008000, 0xFF0000};
 
-void SetTextColor(QLabel* label, int32_t bgr) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColorFromBGR(bgr));
-    label->setPalette(palette);
-}
+void SetTextColor(QLabel* label, int32_t bgr) { SetReadableTextColor(label, bgr); }
 
 void SetTextIfChanged(QLineEdit* box, const std::string& text) {
     const QString shown = QString::fromStdString(text);
@@ -240,8 +236,7 @@ void LightForm::Activate() { Run(&LightFormActivated); }
 
 void LightForm::Open() {
     if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
+        PlaceBesideOwner(this);
         show();  // the show runs the activation
     } else {
         Activate();

@@ -99,10 +99,7 @@ void AddPolyForm::BuildButtons() {
 int AddPolyForm::ChosenOption() const { return options_->checkedId(); }
 
 void AddPolyForm::Open() {
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
+    if (!isVisible()) PlaceBesideOwner(this);
     show();
     raise();
     activateWindow();

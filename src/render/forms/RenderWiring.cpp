@@ -7,6 +7,7 @@
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
+#include "render/Setting3DLogic.h"
 #include "render/forms/Setting3DForm.h"
 #include "render/forms/WalkWiring.h"
 #include "render/gl/GlDevice.h"
@@ -26,6 +27,7 @@ public:
     explicit AnzeigeScreen(ViewBox& view) : QObject(&view), view_(view) {
         view.installEventFilter(this);
         InstallPreviewScreen(this);
+        ReportPictureSize();
     }
     ~AnzeigeScreen() override {
         if (ThePreviewScreen() == this) InstallPreviewScreen(nullptr);
@@ -50,10 +52,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &view_ && event->type() == QEvent::Resize) ReportPictureSize();
         if (watched != &view_ || event->type() != QEvent::Paint || Scene().ViewMode != 2)
             return false;
         if (Workspace().PaintAllowed && !fresh_) {
             painting_ = true;
+            FollowViewSize();  // with "Size of the view", a resized view gets its size first
             RedrawView();
             painting_ = false;
         }
@@ -62,12 +66,31 @@ protected:
         painter.fillRect(view_.rect(), Qt::white);
         if (!frame_.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(dest_, frame_);
+            // Onto whole pixels of the screen, so a frame of the picture's size shows one to one.
+            const QRect onScreen = OnScreen(dest_);
+            const qreal ratio = view_.devicePixelRatioF();
+            painter.drawImage(
+                QRectF(QPointF(onScreen.topLeft()) / ratio, QSizeF(onScreen.size()) / ratio),
+                frame_);
         }
         return true;  // the persistent picture of the wireframe views is not shown
     }
 
 private:
+    // The picture's place in the screen's own pixels: where the frame is shown one to one.
+    QRect OnScreen(const QRect& dest) const {
+        const qreal ratio = view_.devicePixelRatioF();
+        return QRectF(QPointF(dest.topLeft()) * ratio,
+                      QPointF(dest.topLeft() + QPoint(dest.width(), dest.height())) * ratio)
+            .toAlignedRect();
+    }
+    void ReportPictureSize() {
+        const PixelRect dest = PreviewDestination(view_.width(), view_.height());
+        const QRect onScreen =
+            OnScreen(QRect(QPoint(dest.left, dest.top), QPoint(dest.right - 1, dest.bottom - 1)));
+        SetViewPictureSize(onScreen.width(), onScreen.height());
+    }
+
     ViewBox& view_;
     QImage frame_;
     QRect dest_;

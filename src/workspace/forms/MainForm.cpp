@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,19 +12,24 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "render/DeviceSetup.h"
+#include "scene/SceneState.h"
 #include "workspace/EditModes.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/OpenFromDesktop.h"
+#include "workspace/StatusLine.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DesktopOpening.h"
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/HelpWindows.h"
 #include "workspace/forms/MainFormViewCommands.h"
 #include "workspace/forms/SettingForm.h"
+#include "workspace/forms/ToolTips.h"
 #include "workspace/forms/ViewBox.h"
 
 namespace {
@@ -96,6 +102,7 @@ const MenuEntry MenuTable[] = {
     {Entry::Item, "ExtraSettings", "Settings...", "Ctrl+E", "ExtraMain"},
     {Entry::Item, "Extra3DSettings", "3D settings...", "", "ExtraMain"},
     {Entry::Menu, "mh", "&Help", "", ""},
+    {Entry::Item, "HelpGuide", "User guide", "F1", "mh"},
     {Entry::Item, "ExtraInfo", "&About NorrikCAD", "", "mh"},
 };
 
@@ -127,17 +134,22 @@ MainForm::MainForm() {
 
     BuildMenus();
     BuildControls();
+    BuildStatusLine();
     FitCaptionsToText(*this);
     settingForm_ = new SettingForm(this);
+    AddToolTips(*this);
     ConnectMenus();
     ConnectViewCommands(*this);
     recentScenes_ = new RecentScenesMenu(*findChild<QMenu*>("FileMain"));
     setAcceptDrops(true);
     resize(TwipsToPixels(12690), TwipsToPixels(9375));
     InstallViewHost(this);
+    ShowSceneState();
+    qApp->installEventFilter(this);
 }
 
 MainForm::~MainForm() {
+    qApp->removeEventFilter(this);
     if (TheViewHost() == this) InstallViewHost(nullptr);
 }
 
@@ -237,6 +249,38 @@ void MainForm::BuildControls() {
     anzeige_->setFocus();
 }
 
+void MainForm::BuildStatusLine() {
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("StatusText");
+    statusBar()->setObjectName("StatusLine");
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addPermanentWidget(statusText_, 1);
+}
+
+void MainForm::ShowStatusText(const QString& text) {
+    if (statusText_->text() == text) return;
+    statusText_->setText(text);
+    // Whole, however narrow the window is made (the longest text is far below its minimum width).
+    statusText_->setMinimumWidth(statusText_->fontMetrics().horizontalAdvance(text));
+}
+
+void MainForm::ShowSceneState() {
+    const QString title = QString::fromStdString(SceneTitleName()) + "[*] — NorrikCAD";
+    if (windowTitle() != title) setWindowTitle(title);
+    setWindowModified(!Scene().Saved);
+    ShowStatusText(QString::fromStdString(StatusLineText()));
+    for (int i = 0; i < 6; ++i) {
+        controls_.at("MoveButt" + std::to_string(i))->setToolTip(StepButtonToolTip(false, i));
+        controls_.at("RotateButt" + std::to_string(i))->setToolTip(StepButtonToolTip(true, i));
+    }
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
+        ShowSceneState();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainForm::ConnectMenus() {
     connect(items_.at("FileNew"), &QAction::triggered, this, [] { FileNew(); });
     connect(items_.at("FileOpen"), &QAction::triggered, this, [] { FileOpen(); });
@@ -245,7 +289,13 @@ void MainForm::ConnectMenus() {
     connect(items_.at("FileExit"), &QAction::triggered, this, &MainForm::Exit);
     connect(items_.at("ExtraSettings"), &QAction::triggered, settingForm_, &SettingForm::Open);
     connect(items_.at("ZTInfo"), &QAction::triggered, this, [] { ShowZantorInfo(); });
-    connect(items_.at("ExtraInfo"), &QAction::triggered, this, [] { ShowAbout(); });
+    auto* guide = new UserGuideWindow(this);
+    connect(items_.at("HelpGuide"), &QAction::triggered, guide, &UserGuideWindow::Open);
+    auto* about = new AboutBox(this);
+    connect(items_.at("ExtraInfo"), &QAction::triggered, about, &AboutBox::Open);
+    // After the File menu's commands: Save changes nothing else that is shown.
+    for (const char* name : {"FileNew", "FileOpen", "FileSave", "FileSaveAs"})
+        connect(items_.at(name), &QAction::triggered, this, [this] { ShowSceneState(); });
 }
 
 QAction* MainForm::MenuItem(const std::string& name) const {
@@ -274,6 +324,7 @@ void MainForm::ApplyMenus(const MenuState& menus) {
     wahlmodus_->setCurrentIndex(Workspace().ModeListIndex);
     nearMoveCheck_->setChecked(Workspace().NearMoveChecked);
     recentScenes_->Refresh(items_.at("FileOpen")->isEnabled());
+    ShowSceneState();
 }
 
 Canvas& MainForm::ViewCanvas() { return anzeige_->ViewCanvas(); }
@@ -282,6 +333,7 @@ void MainForm::ShowCounters(int16_t polys, int16_t selected, int16_t lights) {
     polyCount_->setText(QString::number(polys));
     selPolyCount_->setText(QString::number(selected));
     lightCount_->setText(QString::number(lights));
+    ShowSceneState();
 }
 
 void MainForm::resizeEvent(QResizeEvent* event) {
@@ -305,8 +357,10 @@ void MainForm::ApplyLayoutRule() {
     QSize pixels = anzeige_->size();
     if (view.width > 0)
         pixels.setWidth(static_cast<int>(std::nearbyint(view.width / set.TwipsPerPixelX)));
+    // The status line below takes its own height from the view.
     if (view.height > 0)
-        pixels.setHeight(static_cast<int>(std::nearbyint(view.height / set.TwipsPerPixelY)));
+        pixels.setHeight(static_cast<int>(std::nearbyint(view.height / set.TwipsPerPixelY)) -
+                         statusBar()->sizeHint().height());
     anzeige_->resize(pixels);
     RedrawView();
 }

@@ -31,10 +31,15 @@ public:
     ViewBox* Anzeige() const { return anzeige_; }
     SettingForm* SettingsDialog() const { return settingForm_; }
     QAction* MenuItem(const std::string& name) const;
+    // The status line's text, shown for good (not a passing message) at the bottom of the window.
+    void ShowStatusText(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Keys and clicks anywhere may change the scene without a redraw (typing in the light
+    // dialog): the title follows them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // One local scene file dropped onto the window opens as Open would open it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -46,6 +51,9 @@ private:
                             const char* buttonName, const char* resetName);
     void BuildEditModeFrame(QWidget* parent);
     void BuildCounters(QWidget* parent);
+    void BuildStatusLine();
+    // The window title ("House.obj — NorrikCAD", marked while unsaved) and the status line.
+    void ShowSceneState();
     void ConnectMenus();
     void ApplyLayoutRule();
     void Exit();
@@ -59,6 +67,7 @@ private:
     QLabel* polyCount_ = nullptr;
     QLabel* selPolyCount_ = nullptr;
     QLabel* lightCount_ = nullptr;
+    QLabel* statusText_ = nullptr;
     SettingForm* settingForm_ = nullptr;
     RecentScenesMenu* recentScenes_ = nullptr;
     bool exiting_ = false;

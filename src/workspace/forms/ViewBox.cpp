@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "workspace/MainWindowRules.h"
 #include "workspace/ViewEvents.h"
@@ -272,4 +273,14 @@ void ViewBox::mouseMoveEvent(QMouseEvent* event) {
 void ViewBox::mouseReleaseEvent(QMouseEvent* event) {
     TakeCtrlFrom(*event);
     ViewMouseUp(TwipsX(event->position().x()), TwipsY(event->position().y()));
+}
+
+// One notch is 15 degrees, 120 eighths of a degree.
+void ViewBox::wheelEvent(QWheelEvent* event) {
+    constexpr int Notch = 120;
+    wheelEighths_ += event->angleDelta().y();
+    const int notches = wheelEighths_ / Notch;
+    wheelEighths_ -= notches * Notch;
+    if (notches != 0) ViewWheel(notches);
+    event->accept();
 }

@@ -94,8 +94,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QImage image_;
+    int wheelEighths_ = 0;  // turned but not yet a whole notch (fine-grained wheels, touch pads)
     QtCanvas canvas_;
 };

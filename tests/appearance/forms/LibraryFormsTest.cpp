@@ -16,6 +16,7 @@
 #include "appearance/forms/TexForm.h"
 #include "scene/AppFolder.h"
 #include "support/TempFolder.h"
+#include "workspace/forms/DialogParts.h"
 #include "workspace/forms/MainFormFixture.h"
 
 namespace {
@@ -225,5 +226,36 @@ TEST_F(LibraryFormsTest, TheProgramsEndAsksAboutUnsavedLibraries) {
     EXPECT_TRUE(form->isVisible());
     prompts.ExpectMessage(UnsavedMaterialsQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
     EXPECT_TRUE(form->close());
+}
+}  // namespace
+
+namespace {
+// The coloured captions of the texture and material dialogs read on their background (at least
+// 4.5:1, computed from the palette) and grey out with their frame.
+TEST_F(LibraryFormsTest, ColouredLabelsAreReadableAndGreyOutWithTheirFrame) {
+    EXPECT_NEAR(ContrastRatio(QColor(0, 255, 0), QColor(0xE0, 0xE0, 0xE0)), 1.04, 0.01)
+        << "the plain green the labels asked for";
+    for (QWidget* dialog : {static_cast<QWidget*>(texForm), static_cast<QWidget*>(matForm)}) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            const QPalette palette = label->palette();
+            const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+            const QColor plain = dialog->palette().color(QPalette::Active, QPalette::WindowText);
+            if (text == plain) continue;  // an ordinary black caption
+            SCOPED_TRACE(dialog->objectName().toStdString() + " " +
+                         label->objectName().toStdString());
+            EXPECT_GE(ContrastRatio(text, palette.color(QPalette::Window)), 4.5);
+            EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText),
+                      dialog->palette().color(QPalette::Disabled, QPalette::WindowText));
+        }
+    }
+    auto* green = texForm->findChild<QLabel*>("Laber1");
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ("Green (0.0 - 1.0):", green->text());
+    const QColor shown = green->palette().color(QPalette::Active, QPalette::WindowText);
+    EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue())) << "still green";
+    green->parentWidget()->setEnabled(false);
+    EXPECT_EQ(green->palette().color(green->foregroundRole()),
+              green->palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_NE(green->palette().color(green->foregroundRole()), shown);
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/ScriptedDriver.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
+#include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainFormFixture.h"
 #include "workspace/forms/ViewBox.h"
@@ -174,10 +175,16 @@ TEST_F(LightFormFlowTest, EveryControlInItsPlaceWithItsCaption) {
     EXPECT_EQ(0, list->currentIndex());
     EXPECT_TRUE(Control<QCheckBox>("LightState")->isChecked());
     EXPECT_EQ(Qt::RightToLeft, Control<QCheckBox>("LightState")->layoutDirection());
-    EXPECT_EQ(ColorFromBGR(0x008000),
-              Control<QLabel>("Laber1")->palette().color(QPalette::WindowText));
+    // The dialog's green and blue, darkened where they would not read on the grey (4.5:1).
+    const QColor grey = dialog->palette().color(QPalette::Window);
+    EXPECT_EQ(ReadableOn(ColorFromBGR(0x008000), grey),
+              Control<QLabel>("Laber1")->palette().color(QPalette::Active, QPalette::WindowText));
+    EXPECT_GE(ContrastRatio(Control<QLabel>("Laber1")->palette().color(QPalette::Active,
+                                                                       QPalette::WindowText),
+                            grey),
+              4.5);
     EXPECT_EQ(ColorFromBGR(0xFF0000),
-              Control<QLabel>("Laber5")->palette().color(QPalette::WindowText));
+              Control<QLabel>("Laber5")->palette().color(QPalette::Active, QPalette::WindowText));
     // Without lights only a new light and Done can be chosen.
     EXPECT_EQ((std::vector<std::string>{"Accept", "NewLight"}), EnabledControls());
 }

@@ -242,6 +242,29 @@ TEST_F(ObjectsFlowTest, FloorByClickingFourCorners) {
     EXPECT_TRUE(Find<QComboBox>("Wahlmodus")->isEnabled());
 }
 
+// The status line keeps the request's instruction after its message box has gone.
+TEST_F(ObjectsFlowTest, TheStatusLineFollowsAFloorByClicking) {
+    AddClickTargets();
+    auto* status = Find<QLabel>("StatusText");
+    StartByClick(9, 4, nullptr);
+    EXPECT_EQ("Floor by clicking: pick corner 1 of 4 — Enter starts over, Esc cancels",
+              status->text());
+    ClickCorner(0, 0);
+    ClickCorner(1, 3);
+    EXPECT_EQ("Floor by clicking: pick corner 3 of 4 — Enter starts over, Esc cancels",
+              status->text());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form->Anzeige(), &enter);
+    EXPECT_EQ("Floor by clicking: pick corner 1 of 4 — Enter starts over, Esc cancels",
+              status->text());
+    for (auto [poly, corner] : {std::pair{0, 0}, {1, 3}, {2, 3}, {2, 0}}) ClickCorner(poly, corner);
+    ASSERT_TRUE(sizes->isVisible());
+    EXPECT_EQ("Floor by clicking: all 4 corners picked — Esc cancels", status->text());
+    Type({nullptr, nullptr, nullptr, nullptr, "1", "1"});
+    Press(sizes, "OK");
+    EXPECT_EQ("Edit polygons — scale 100 pixels per metre", status->text());
+}
+
 TEST_F(ObjectsFlowTest, CuboidByClickingTwoCorners) {
     AddClickTargets();
     StartByClick(11, 2, TwoCorners);

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QWheelEvent>
 
 #include "render/DeviceSetup.h"
 #include "render/Preview.h"
 #include "render/Setting3DLogic.h"
 #include "render/forms/Setting3DForm.h"
 #include "scene/SceneState.h"
+#include "scene/VectorMath.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "workspace/Camera.h"
@@ -30,6 +33,7 @@ protected:
         ResetScene();
         ResetWorkspace();
         ResetPreview();
+        ResetSetting3D();
         ASSERT_TRUE(InitDirectX() && CreateSurfaces(true) && InitDevice(true));
         StartUpDefaults(15, 15);
         form = std::make_unique<MainForm>();
@@ -144,6 +148,84 @@ TEST_F(RenderWiringTest, EveryPaintDrawsANewFrameUnlessASettingsDialogIsOpen) {
     EXPECT_FALSE(Workspace().PaintAllowed);
     form->Anzeige()->grab();
     EXPECT_EQ(FramesDrawn(), before + 1);
+}
+
+// In the preview the wheel steps the camera as the z buttons do and leaves the scale alone.
+TEST_F(RenderWiringTest, TheWheelMovesThePreviewCameraLikeTheZButtons) {
+    form->MenuItem("ViewPreview")->trigger();
+    auto wheel = [&](int eighths) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, form->Anzeige()->mapToGlobal(at), QPoint(), QPoint(0, eighths),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->Anzeige(), &event);
+    };
+    MoveButtClick(4);
+    MoveButtClick(4);
+    const Vec3 byButtons = Scene().CamPos;
+    MoveButtClick(5);
+    MoveButtClick(5);
+    const int framesBefore = FramesDrawn();
+    wheel(240);
+    EXPECT_EQ(byButtons, Scene().CamPos);
+    EXPECT_EQ(framesBefore + 2, FramesDrawn()) << "each notch draws, as each click does";
+    wheel(-240);
+    EXPECT_EQ(MakeVec(0, 5, -5), Scene().CamPos);
+    EXPECT_EQ(100, Workspace().settings.PixPerMeter);
+}
+
+// "Size of the view" renders at the picture's size in the screen's own pixels (the view less its
+// 2-pixel border, times the pixel ratio: 96 DPI here, scale factor 2 in render_forms_scale_2),
+// keeps the picture's proportions, and follows the view when the window is resized.
+TEST_F(RenderWiringTest, SizeOfTheViewRendersAtTheViewsDevicePixelsAndFollowsResizes) {
+    ViewBox* view = form->Anzeige();
+    const qreal ratio = view->devicePixelRatioF();
+    auto pictureSize = [&] {
+        const PixelRect dest = PreviewDestination(view->width(), view->height());
+        return QRectF(QPointF(dest.left, dest.top) * ratio,
+                      QPointF(dest.right, dest.bottom) * ratio)
+            .toAlignedRect()
+            .size();
+    };
+    form->MenuItem("ViewPreview")->trigger();
+    form->MenuItem("Extra3DSettings")->trigger();
+    auto* dialog = form->findChild<Setting3DForm*>("Setting3DForm");
+    auto* list = dialog->findChild<QComboBox*>("Resolut");
+    list->setCurrentIndex(list->findText("Size of the view"));
+    ASSERT_EQ(list->currentIndex(), list->count() - 1);
+    dialog->findChild<QPushButton*>("Accept")->click();
+
+    const QSize expected = pictureSize();
+    EXPECT_EQ(Graphics().CurMode, (DisplayMode{static_cast<int16_t>(expected.width()),
+                                               static_cast<int16_t>(expected.height())}));
+    EXPECT_EQ(expected, (QSize(view->width() - 4, view->height() - 4) * ratio));
+    QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF808080u);
+    ASSERT_NE(script.lastDevice, nullptr);
+    EXPECT_EQ(script.lastDevice->width, expected.width());
+    // A right angle from top to bottom, as wide as the picture is: nothing is stretched.
+    const Matrix4& projection = script.lastDevice->projection;
+    EXPECT_NEAR(projection.m[1][1], 1, 1e-5);
+    EXPECT_NEAR(projection.m[0][0], float(expected.height()) / expected.width(), 1e-5);
+
+    form->resize(900, 650);
+    QApplication::processEvents();
+    view->grab();
+    const QSize resized = pictureSize();
+    EXPECT_NE(resized, expected);
+    EXPECT_EQ(Graphics().CurMode, (DisplayMode{static_cast<int16_t>(resized.width()),
+                                               static_cast<int16_t>(resized.height())}));
+
+    // A fixed size again: the square field of the classic sizes, stretched as before.
+    form->MenuItem("Extra3DSettings")->trigger();
+    EXPECT_EQ(list->currentIndex(), list->count() - 1) << "the dialog shows the choice in use";
+    list->setCurrentIndex(1);
+    dialog->findChild<QPushButton*>("Accept")->click();
+    EXPECT_EQ(Graphics().CurMode, (DisplayMode{640, 480}));
+    EXPECT_NEAR(script.lastDevice->projection.m[0][0], 1, 1e-5);
+    form->resize(1000, 800);
+    QApplication::processEvents();
+    view->grab();
+    EXPECT_EQ(Graphics().CurMode, (DisplayMode{640, 480}));
 }
 
 TEST_F(RenderWiringTest, LeavingThePreviewShowsTheWireframeAgain) {

@@ -80,9 +80,10 @@ TEST_F(Setting3DFormTest, LayoutAndContent) {
     }
     EXPECT_EQ(Resolut()->geometry(), TwipRect(1680, 600, 2775, 315));
     EXPECT_FALSE(Resolut()->isEditable());
-    ASSERT_EQ(Resolut()->count(), 3);
+    ASSERT_EQ(Resolut()->count(), 4);
     EXPECT_EQ(Resolut()->itemText(0), "320 x 240");
     EXPECT_EQ(Resolut()->itemText(2), "800 x 600");
+    EXPECT_EQ(Resolut()->itemText(3), "Size of the view");
     EXPECT_EQ(IndLight()->geometry(), TwipRect(3360, 1140, 1095, 285));
     EXPECT_EQ(IndLight()->alignment(), Qt::AlignCenter);
     EXPECT_EQ(Find<QPushButton>("Accept")->text(), "OK");

@@ -16,6 +16,7 @@
 #include "support/TempFolder.h"
 #include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
+#include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 
 namespace {
@@ -187,6 +188,30 @@ TEST_F(DesktopOpeningTest, ADroppedSceneFileOpensThroughTheUnsavedChangesPrompt)
     EXPECT_EQ(Scene().ScenePath, house);
     EXPECT_EQ(Find<QLabel>("PolyCount")->text(), "3");
     EXPECT_EQ(RecentEntries().size(), 1u);
+}
+
+// `NorrikCAD scene.obj`: the named scene opens as Open opens it, into the title and the recent
+// list.
+TEST_F(DesktopOpeningTest, TheSceneNamedOnTheCommandLineOpensAtStart) {
+    form->show();
+    const std::string house = WriteScene("House.obj", 3);
+    OpenStartScene({house});
+    EXPECT_EQ(Scene().ScenePath, house);
+    EXPECT_EQ(Find<QLabel>("PolyCount")->text(), "3");
+    EXPECT_EQ(form->windowTitle(), "House.obj[*] — NorrikCAD");
+    EXPECT_EQ(RecentEntries().size(), 1u);
+}
+
+// What cannot be read as a scene gets Open's error box, and the empty scene stays.
+TEST_F(DesktopOpeningTest, ANamedFileThatIsNoSceneGetsOpensErrorBox) {
+    for (const std::string& path : {dir / "missing.obj", dir.Path()}) {
+        prompts.ExpectMessage(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        OpenStartScene({path});
+        EXPECT_TRUE(Scene().ScenePath.empty());
+        EXPECT_EQ(Scene().NumPolys, 0);
+    }
+    OpenStartScene({});  // nothing named, and no first start: nothing opens
+    EXPECT_TRUE(Scene().ScenePath.empty());
 }
 
 TEST_F(DesktopOpeningTest, OnlyOneLocalSceneFileIsTaken) {

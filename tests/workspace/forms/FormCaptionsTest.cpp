@@ -84,6 +84,8 @@ const char* const Forms[] = {
     "MatForm",
     "ImportModelForm",
     "ExportModelForm",
+    "UserGuide",
+    "AboutBox",
 };
 // clang-format on
 

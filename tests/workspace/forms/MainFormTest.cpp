@@ -28,7 +28,7 @@ namespace {
 using MainFormTest = MainFormFixture;
 
 TEST_F(MainFormTest, WindowHasItsCaptionAndBackground) {
-    EXPECT_EQ(form->windowTitle(), "NorrikCAD");
+    EXPECT_EQ(form->windowTitle(), "Untitled[*] — NorrikCAD");
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
 }
 
@@ -280,9 +280,15 @@ TEST_F(MainFormTest, ViewFillsTheWindowOnResize) {
     form->show();
     form->resize(1000, 800);
     QApplication::processEvents();
-    // Outer width − 480 twips, outer height − 2880 twips.
+    // Outer width − 480 twips, outer height − 2880 twips less the status line's height.
     const QSize outer = form->frameGeometry().size();
-    EXPECT_EQ(Find("Anzeige")->size(), QSize(outer.width() - 32, outer.height() - 192));
+    const int statusLine = Find("StatusLine")->height();
+    EXPECT_GT(statusLine, 0);
+    EXPECT_EQ(Find("Anzeige")->size(),
+              QSize(outer.width() - 32, outer.height() - 192 - statusLine));
+    EXPECT_LE(Find("Anzeige")->mapTo(form.get(), QPoint(0, Find("Anzeige")->height())).y(),
+              Find("StatusLine")->y())
+        << "the status line does not cover the view";
     // The image has the screen's own pixels.
     EXPECT_EQ(form->Anzeige()->Image().size(),
               Find("Anzeige")->size() * Find("Anzeige")->devicePixelRatioF());

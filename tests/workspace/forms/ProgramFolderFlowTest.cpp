@@ -22,6 +22,7 @@
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "workspace/OpenFromDesktop.h"
 #include "workspace/StartUp.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/MainForm.h"
@@ -104,6 +105,23 @@ private:
     QString nameBefore_;
     QByteArray dataHomeBefore_;
 };
+
+// The first start opens the House example from the folders it has just made; later starts open
+// nothing of their own.
+TEST_F(ProgramFolderFlowTest, TheFirstStartOpensTheHouseExample) {
+    StartTheProgram();
+    OpenStartScene({});
+    EXPECT_EQ(Scene().ScenePath, root / "data/NorrikCAD/Objects/House.obj");
+    EXPECT_GT(Scene().NumPolys, 20);
+    EXPECT_TRUE(Scene().Saved);
+
+    form.reset();
+    ResetScene();
+    StartTheProgram();
+    OpenStartScene({});
+    EXPECT_TRUE(Scene().ScenePath.empty());
+    EXPECT_EQ(Scene().NumPolys, 0);
+}
 
 TEST_F(ProgramFolderFlowTest, TheUsersFoldersAreCreatedFilledAndUsed) {
     ASSERT_TRUE(permissions.Enforced());

@@ -1,0 +1,30 @@
+#pragma once
+// The Help menu's windows: the user guide, and the About box with the version, the licence and
+// the libraries the program uses.
+#include <QWidget>
+
+class QTextBrowser;
+
+// The user guide (docs/user-guide.md, built into the program, with its pictures), in a window of
+// its own beside the main window.
+class UserGuideWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit UserGuideWindow(QWidget* owner);
+    void Open();
+
+private:
+    QTextBrowser* text_;
+};
+
+// "About NorrikCAD": the version, the MIT licence, each library with its licence, and Qt's own
+// About box on a button.
+class AboutBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget* owner);
+    void Open();
+};
+
+// The text of the About box (rich text).
+QString AboutText();

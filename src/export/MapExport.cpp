@@ -13,6 +13,7 @@
 #include "export/GameFolder.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
+#include "scene/BitmapFile.h"
 #include "scene/FileNotation.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
@@ -136,7 +137,8 @@ private:
                 failed_.push_back("copying the bitmap \"" + name + "\" (not a plain file name)");
             } else {
                 const std::string to = GameEntry(textures, name);
-                if (staged_.StageCopy(TextureBitmapPath(name), to))
+                if (std::string bytes;
+                    ReadBitmapBytes(TextureBitmapPath(name), bytes) && staged_.Stage(to, bytes))
                     what_[to] = "copying the bitmap " + name;
                 else
                     failed_.push_back("copying the bitmap " + name);

@@ -11,6 +11,8 @@
 #include "appearance/TextureLibraryEditing.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "workspace/FileCommands.h"
@@ -96,6 +98,21 @@ TEST_F(LibraryEditingTest, AddingTakesValidBitmapsOfTheTexturesFolderOnly) {
     tex.LibTex.resize(MaxLibTextures, tex.LibTex[0]);
     prompts.ExpectMessage(MaxTexturesMessage, MsgStyle::InfoOk);  // before any dialog
     EXPECT_FALSE(AddLibTexture());
+}
+
+// The content decides, not the name: a PNG named .bmp is refused like any other invalid bitmap,
+// and a named pipe is refused at once instead of waiting for a writer.
+TEST_F(LibraryEditingTest, AddingTakesBmpContentFromRegularFilesOnly) {
+    const std::string png = JoinPath(TexturesFolder(), "photo.bmp");
+    ASSERT_TRUE(WritePng(png, 64, 64, 0xFF00FF00u));
+    EXPECT_FALSE(Add(png, InvalidTextureMessage));
+    const NamedPipe pipe(JoinPath(TexturesFolder(), "pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    bool added = true;
+    EXPECT_TRUE(
+        pipe.FinishesWithoutWaiting([&] { added = Add(pipe.Path(), InvalidTextureMessage); }));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(tex.NumLibTex(), 0);
 }
 
 TEST_F(LibraryEditingTest, DeletingKeepsEachTextureWithItsOwnColour) {

@@ -1,0 +1,106 @@
+#include "scene/BitmapFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempFolder.h"
+
+namespace {
+class BitmapFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ForgetReadBitmaps(); }
+    void TearDown() override { ForgetReadBitmaps(); }
+    TempFolder dir;
+};
+
+// Only a regular file holding a BMP is a bitmap: the content decides, never the name.
+TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
+    ASSERT_TRUE(WritePlainBmp(dir / "Plain.bmp", 4, 2, 0xFF336699u));
+    ASSERT_TRUE(WritePng(dir / "Png.bmp", 4, 2, 0xFF336699u));
+    TempFolder::Write(dir / "Text.bmp", "BM but nothing more");
+    TempFolder::Write(dir / "Empty.bmp", "");
+    std::filesystem::create_directory(dir / "Folder.bmp");
+    std::filesystem::create_symlink(dir / "Plain.bmp", dir / "Link.bmp");
+
+    const QImage plain = ReadBitmapFile(dir / "Plain.bmp");
+    ASSERT_EQ(QSize(4, 2), plain.size());
+    EXPECT_EQ(0xFF336699u, plain.pixel(3, 1));
+    EXPECT_EQ(QSize(4, 2), ReadBitmapFile(dir / "Link.bmp").size());
+    for (const char* name : {"Png.bmp", "Text.bmp", "Empty.bmp", "Folder.bmp", "Missing.bmp"})
+        EXPECT_TRUE(ReadBitmapFile(dir / name).isNull()) << name;
+}
+
+// The bytes for a copy come from a regular file no larger than a BMP of the largest texture.
+TEST_F(BitmapFileTest, BytesForACopyAreReadFromRegularFilesOfBoundedSize) {
+    ASSERT_TRUE(WritePlainBmp(dir / "Plain.bmp", 4, 2, 0xFF336699u));
+    std::filesystem::create_directory(dir / "Folder.bmp");
+    TempFolder::Write(dir / "Huge.bmp", "BM");
+    ASSERT_EQ(0, ::truncate((dir / "Huge.bmp").c_str(), off_t{100} << 30));  // sparse, 100 GiB
+    std::string bytes;
+    EXPECT_TRUE(ReadBitmapBytes(dir / "Plain.bmp", bytes));
+    EXPECT_EQ(TempFolder::Read(dir / "Plain.bmp"), bytes);
+    for (const char* name : {"Huge.bmp", "Folder.bmp", "Missing.bmp"})
+        EXPECT_FALSE(ReadBitmapBytes(dir / name, bytes)) << name;
+    EXPECT_TRUE(ReadBitmapFile(dir / "Huge.bmp").isNull());
+}
+
+TEST_F(BitmapFileTest, NeverWaitsOnANamedPipe) {
+    const NamedPipe pipe(dir / "Pipe.bmp");
+    ASSERT_TRUE(pipe.Made());
+    QImage image;
+    std::string bytes;
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { image = ReadBitmapFile(pipe.Path()); }));
+    EXPECT_TRUE(image.isNull());
+    bool copied = true;
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { copied = ReadBitmapBytes(pipe.Path(), bytes); }));
+    EXPECT_FALSE(copied);
+}
+
+// The alpha bytes of a 32-bit bitmap have no effect: a pixel with alpha 0 shows its colour.
+TEST_F(BitmapFileTest, AlphaChannelIsIgnored) {
+    WriteBmpWithAlpha(dir / "Clear.bmp", 2, 2, 0x00C08040u);
+    const QImage image = ReadBitmapFile(dir / "Clear.bmp");
+    ASSERT_EQ(QSize(2, 2), image.size());
+    EXPECT_FALSE(image.hasAlphaChannel());
+    EXPECT_EQ(0xFFC08040u, image.pixel(1, 1));
+}
+
+// 8192 × 8192 at 24 bits decodes to 256 MiB, beyond the toolkit's own limit; the file is sparse.
+TEST_F(BitmapFileTest, LargeTexturesDecode) {
+    ASSERT_TRUE(WriteSparseBmp24(dir / "Large.bmp", 8192, 8192));
+    const QImage image = ReadBitmapFile(dir / "Large.bmp");
+    EXPECT_EQ(QSize(8192, 8192), image.size());
+    EXPECT_EQ(0xFF000000u, image.pixel(8191, 0));
+}
+
+// The same file is decoded once; a changed file is decoded again.
+TEST_F(BitmapFileTest, SameFileIsDecodedOnce) {
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(WritePlainBmp(dir / "Kept.bmp", 2, 2, 0xFF112233u));
+    const QImage first = ReadBitmapFile(dir / "Kept.bmp");
+    EXPECT_EQ(first.cacheKey(), ReadBitmapFile(dir / "Kept.bmp").cacheKey());
+
+    ASSERT_TRUE(WritePlainBmp(dir / "Kept.bmp", 4, 4, 0xFF445566u));
+    const QImage changed = ReadBitmapFile(dir / "Kept.bmp");
+    EXPECT_EQ(QSize(4, 4), changed.size());
+    EXPECT_EQ(0xFF445566u, changed.pixel(0, 0));
+}
+
+// A large bitmap shows the busy pointer while it is decoded, and takes it away after.
+TEST_F(BitmapFileTest, BusyPointerWhileALargeBitmapDecodes) {
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(WriteSparseBmp24(dir / "Big.bmp", 2048, 1024));
+    EXPECT_FALSE(ReadBitmapFile(dir / "Big.bmp").isNull());
+    EXPECT_EQ(2, prompts.BusyCalls());
+    EXPECT_FALSE(prompts.Busy());
+    EXPECT_FALSE(ReadBitmapFile(dir / "Big.bmp").isNull());
+    EXPECT_EQ(2, prompts.BusyCalls());  // kept: not decoded again
+}
+}  // namespace

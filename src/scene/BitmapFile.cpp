@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
 #include "platform/Prompts.h"
 #include "scene/FileNotation.h"
@@ -109,6 +110,41 @@ void PrepareBmpReader(QImageReader& reader) {
 
 bool StartsAsBmp(QIODevice& device) { return device.peek(2) == "BM"; }
 
+// A BMP whose pixels the file does not hold whole is damaged, as is one whose pixels would start
+// past its end: the toolkit would decode it anyway and show whatever its memory held for the
+// pixels missing. Run-length pixels are refused for the same reason: the toolkit leaves the
+// pixels a run skips as its memory held them, and how far the runs reach is known only by
+// decoding them.
+bool HoldsItsPixels(QIODevice& device) {
+    const QByteArray head = device.peek(34);
+    if (head.size() < 26) return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    const quint64 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(bytes + 14);
+    const auto size = static_cast<quint64>(device.size());
+    if (offset > size) return false;
+    qint64 width = 0, height = 0;
+    quint32 bits = 0, compression = 0;
+    if (headerSize == 12) {  // the oldest header: 16-bit sides, never compressed
+        width = qFromLittleEndian<quint16>(bytes + 18);
+        height = qFromLittleEndian<quint16>(bytes + 20);
+        bits = qFromLittleEndian<quint16>(bytes + 24);
+    } else {
+        if (head.size() < 34) return false;
+        width = qFromLittleEndian<qint32>(bytes + 18);
+        height = qFromLittleEndian<qint32>(bytes + 22);
+        bits = qFromLittleEndian<quint16>(bytes + 28);
+        compression = qFromLittleEndian<quint32>(bytes + 30);
+    }
+    constexpr quint32 Plain = 0, BitFields = 3, AlphaBitFields = 6;
+    if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
+        return false;
+    if (width <= 0 || bits == 0 || bits > 32) return false;
+    const quint64 rowBytes = (static_cast<quint64>(width) * bits + 31) / 32 * 4;
+    const quint64 rows = static_cast<quint64>(height < 0 ? -height : height);
+    return rows <= (size - offset) / rowBytes;
+}
+
 // Pixels whose alpha bytes are ignored; a format with alpha is turned opaque in place.
 void DropAlpha(QImage& image) {
     if (image.hasAlphaChannel()) image.convertTo(QImage::Format_RGB32);
@@ -130,7 +166,7 @@ private:
 }  // namespace
 
 QImage DecodeBitmap(QIODevice& device) {
-    if (!StartsAsBmp(device)) return {};
+    if (!StartsAsBmp(device) || !HoldsItsPixels(device)) return {};
     QImageReader reader(&device, "bmp");
     PrepareBmpReader(reader);
     QImage image;

@@ -25,6 +25,13 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     ASSERT_TRUE(WritePlainBmp(dir / "Plain.bmp", 4, 2, 0xFF336699u));
     ASSERT_TRUE(WritePng(dir / "Png.bmp", 4, 2, 0xFF336699u));
     TempFolder::Write(dir / "Text.bmp", "BM but nothing more");
+    // Its last row cut off, or its pixels said to start past its end: damaged.
+    const std::string plainBytes = TempFolder::Read(dir / "Plain.bmp");
+    TempFolder::Write(dir / "Short.bmp", plainBytes.substr(0, plainBytes.size() - 4));
+    std::string farOff = plainBytes;
+    farOff[11] = '\x40';  // the pixels' offset + 16384
+    TempFolder::Write(dir / "FarOff.bmp", farOff);
+    WriteRunLengthBmp(dir / "Runs.bmp");  // pixels a run skips would be undefined
     TempFolder::Write(dir / "Empty.bmp", "");
     std::filesystem::create_directory(dir / "Folder.bmp");
     std::filesystem::create_symlink(dir / "Plain.bmp", dir / "Link.bmp");
@@ -33,7 +40,8 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     ASSERT_EQ(QSize(4, 2), plain.size());
     EXPECT_EQ(0xFF336699u, plain.pixel(3, 1));
     EXPECT_EQ(QSize(4, 2), ReadBitmapFile(dir / "Link.bmp").size());
-    for (const char* name : {"Png.bmp", "Text.bmp", "Empty.bmp", "Folder.bmp", "Missing.bmp"})
+    for (const char* name : {"Png.bmp", "Text.bmp", "Short.bmp", "FarOff.bmp", "Runs.bmp",
+                             "Empty.bmp", "Folder.bmp", "Missing.bmp"})
         EXPECT_TRUE(ReadBitmapFile(dir / name).isNull()) << name;
 }
 

@@ -74,6 +74,21 @@ inline bool WriteSparseBmp24(const std::string& path, int width, int height) {
     return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
+// An 8-bit BMP of 4 × 2 pixels with run-length pixels: one run of four, then the end of the
+// bitmap, so the second row is left to the reader.
+inline void WriteRunLengthBmp(const std::string& path) {
+    using namespace bitmap_files;
+    const std::string palette("\0\0\0\0\xff\xff\xff\0", 8);
+    const std::string runs("\x04\x01\x00\x00\x00\x01", 6);
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    std::string out = FileHeader(offset + static_cast<uint32_t>(runs.size()), offset);
+    for (uint32_t v : {40u, 4u, 2u}) Put32(out, v);
+    Put16(out, 1);
+    Put16(out, 8);
+    for (uint32_t v : {1u, static_cast<uint32_t>(runs.size()), 2835u, 2835u, 2u, 0u}) Put32(out, v);
+    TempFolder::Write(path, out + palette + runs);
+}
+
 // A plain BMP (24 bits) of one colour, written by the toolkit.
 inline bool WritePlainBmp(const std::string& path, int width, int height, QRgb color) {
     QImage image(width, height, QImage::Format_RGB32);

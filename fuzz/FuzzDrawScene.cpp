@@ -8,6 +8,7 @@
 // (OpenScenePath) and draws through the view's own canvas onto a picture, with no window: many
 // inputs a second, for short runs. FuzzDrawSceneWindow (FUZZ_THROUGH_WINDOW) goes through the
 // menu items of a shown main window, paint events included, for longer runs.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -114,7 +115,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     EnsureAppFolders();
     WriteBitmaps();
     InstallDriverFactory([] { return MakePlatformDriver(nullptr); });  // the software kind
-    Require(InitDirectX() && CreateSurfaces(true) && InitDevice(true), "no software device");
+    Require(InitDirectX(), "no software device");
+#ifndef FUZZ_THROUGH_WINDOW
+    // The smallest picture the settings offer: the same drawing code, far fewer pixels per input.
+    GraphicsState& graphics = Graphics();
+    graphics.CurMode = *std::min_element(graphics.DisplayModes.begin(), graphics.DisplayModes.end(),
+                                         [](const DisplayMode& a, const DisplayMode& b) {
+                                             return a.width * a.height < b.width * b.height;
+                                         });
+#endif
+    Require(CreateSurfaces(true) && InitDevice(true), "no software device");
     ResetScene();
     ResetWorkspace();
     StartUpDefaults(15, 15);

@@ -64,7 +64,7 @@ void TakeFileValues(const Poly& read, Poly& poly) {
 
 // Appends the file's polygons, each selected, from slot NumPolys. Stops at the table's end:
 // nothing after the polygons is needed, so the dropped ones are not read at all. A short file
-// gives the polygons it holds whole. True unless the table's end left declared polygons out.
+// gives the polygons it holds. True unless the table's end left declared polygons out.
 bool AppendPolygons(NotationReader& in) {
     SceneState& s = Scene();
     const int32_t declared = ReadDeclaredCount(in);
@@ -74,12 +74,12 @@ bool AppendPolygons(NotationReader& in) {
     MenuRefreshBatch batch;
     int32_t k = 0;
     for (; k < declared && s.NumPolys < MaxPolys; ++k) {
+        if (in.AtEnd()) return true;  // a short file: only the polygons it holds
         Poly read;
         in.ReadInt32(read.Visibility);
         in.ReadInt16(read.TexNr);
         in.ReadInt16(read.MatNr);
         ReadPoly(in, read);
-        if (in.RanOut()) return true;  // a short file: only the polygons it holds whole
         AddPoly({}, {}, {}, {}, false, 3);
         TakeFileValues(read, s.Polys[s.NumPolys - 1]);
     }
@@ -90,14 +90,9 @@ bool AppendPolygons(NotationReader& in) {
 void AppendLights(NotationReader& in) {
     SceneState& s = Scene();
     const int32_t declared = ReadDeclaredCount(in);
-    for (int32_t k = 0; k < declared && s.NumLights < MaxLights; ++k) {
-        ReadLight(in, s.NumLights);
-        if (in.RanOut()) {  // a short file: only the lights it holds whole
-            s.Lights[s.NumLights] = Light{};
-            s.LightOn[s.NumLights] = false;
-            return;
-        }
-        ++s.NumLights;
+    for (int32_t k = 0; k < declared && s.NumLights < MaxLights && !in.AtEnd(); ++k) {
+        s.Lights[s.NumLights] = Light{};  // values missing at a short file's end stay empty
+        ReadLight(in, s.NumLights++);
     }
 }
 

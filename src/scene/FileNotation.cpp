@@ -121,8 +121,7 @@ NotationReader::NotationReader(NotationReader&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       piece_(other.piece_),
       opened_(other.opened_),
-      failed_(other.failed_),
-      ranOut_(other.ranOut_) {}
+      failed_(other.failed_) {}
 
 void NotationReader::Stop(bool failed) {
     if (fd_ >= 0) ::close(fd_);
@@ -183,15 +182,11 @@ bool NotationReader::FieldComplete(size_t& scanned) const {
 
 bool NotationReader::HaveField() {
     SkipBlanks();
-    if (pos_ >= text_.size()) {
-        ranOut_ = true;
-        return false;
-    }
+    if (pos_ >= text_.size()) return false;
     size_t scanned = 0;
     while (fd_ >= 0 && !FieldComplete(scanned)) {
         if (text_.size() - pos_ > MaxValueBytes) {
             Stop(true);
-            ranOut_ = true;
             return false;
         }
         scanned -= pos_;  // Fill drops what was read before pos_

@@ -61,8 +61,6 @@ public:
     // True once the file could not be read on: a read failed, or one value ran longer than any
     // value of the program's files can be (MaxValueBytes). Reading stops there.
     bool Failed() const { return failed_; }
-    // True once a read found no value left.
-    bool RanOut() const { return ranOut_; }
     static constexpr size_t MaxValueBytes = size_t{1} << 20;
 
     bool ReadInt16(int16_t& slot);
@@ -91,7 +89,6 @@ private:
     size_t piece_ = PieceBytes;
     bool opened_ = true;
     bool failed_ = false;
-    bool ranOut_ = false;
 };
 
 // Opens a regular file for reading, never waiting on a named pipe or a device; -1 for anything

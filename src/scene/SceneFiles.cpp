@@ -214,16 +214,13 @@ void ReadSceneFile(NotationReader& in, SceneLoad& load) {
     in.ReadString(load.texName);
     in.ReadString(load.matName);
     int16_t count = 0;
-    for (; count < room; ++count) {
+    // A polygon the file ends inside keeps the empty slot's values for the ones missing.
+    for (; count < room && !in.AtEnd(); ++count) {
         Poly& p = s.Polys[count];
         in.ReadInt32(p.Visibility);
         in.ReadInt16(p.TexNr);
         in.ReadInt16(p.MatNr);
         ReadPoly(in, p);
-        if (in.RanOut()) {  // the file ends inside this polygon
-            p = Poly{};
-            break;
-        }
     }
     s.NumPolys = count;
 }
@@ -245,14 +242,7 @@ void ReadLightFile(NotationReader& in, SceneLoad& load) {
     load.lightsDeclared = declared;
     load.lightsLeftOut = declared - room;
     int16_t count = 0;
-    for (; count < room; ++count) {
-        ReadLight(in, count);
-        if (in.RanOut()) {
-            s.Lights[count] = Light{};
-            s.LightOn[count] = false;
-            break;
-        }
-    }
+    for (; count < room && !in.AtEnd(); ++count) ReadLight(in, count);
     s.NumLights = count;
 }
 

@@ -54,8 +54,8 @@ struct SceneLoad {
 };
 
 // Reads the polygons of a scene file into emptied tables from slot 0 (each unselected, TexRot
-// -1). Only polygons the file holds whole are taken: the count is what was read, and reading
-// stops at the table's end.
+// -1). Only polygons the file holds are taken (the count is what was read; values missing at a
+// short file's end keep the empty slot's), and reading stops at the table's end.
 void ReadSceneFile(NotationReader& in, SceneLoad& load);
 // Reads the lights of a light file into emptied tables from slot 0, in the same way.
 void ReadLightFile(NotationReader& in, SceneLoad& load);

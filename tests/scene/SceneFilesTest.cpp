@@ -340,31 +340,36 @@ std::string Lines(int count, const char* value) {
     return text;
 }
 
-// A file that ends early gives the polygons and lights it holds whole and nothing of the scene
-// read before: the slots it does not fill are empty.
-TEST_F(SceneFilesTest, AShortFileGivesOnlyWhatItHoldsWhole) {
+// A file that ends early gives the polygons and lights it holds and nothing of the scene read
+// before: values missing at its end and the slots it does not reach are empty.
+TEST_F(SceneFilesTest, AShortFileGivesOnlyWhatItHolds) {
     MakeBusyScene(30, 5);
     // Twenty thousand polygons declared: one whole, the second stopping after its first corner.
     TempFolder::Write(dir / "short.obj", "20000\r\n\"\"\r\n\"\"\r\n3\r\n0\r\n0\r\n" +
                                              Lines(30, "1") + "2\r\n4\r\n5\r\n1\r\n2\r\n3\r\n");
-    TempFolder::Write(dir / "short.lig", "3\r\n" + Lines(26 + 5, "2"));
+    TempFolder::Write(dir / "short.lig", "6\r\n" + Lines(26 + 5, "2"));
     SceneLoad load;
     ASSERT_TRUE(LoadScene(dir / "short.obj", load));
-    EXPECT_EQ(1, s.NumPolys);
+    EXPECT_EQ(2, s.NumPolys);
     EXPECT_EQ(20000, load.polysDeclared);
     EXPECT_EQ(10000, load.polysLeftOut);
     EXPECT_EQ(1.0f, s.Polys[0].Tri[1][2].tv);
+    EXPECT_EQ(4, s.Polys[1].TexNr);
+    EXPECT_EQ(3.0f, s.Polys[1].Tri[0][0].z);
     const Poly empty;
-    for (int16_t i : {int16_t{1}, int16_t{2}, int16_t{29}}) {
+    EXPECT_EQ(0, std::memcmp(&empty.Tri[0][1], &s.Polys[1].Tri[0][1], sizeof(Vertex)));
+    for (int16_t i : {int16_t{2}, int16_t{29}}) {
         EXPECT_EQ(0, std::memcmp(&empty.Tri, &s.Polys[i].Tri, sizeof empty.Tri)) << i;
         EXPECT_EQ(-1, s.Polys[i].TexNr) << i;
     }
-    EXPECT_EQ(1, s.NumLights);
-    EXPECT_EQ(3, load.lightsDeclared);
+    EXPECT_EQ(2, s.NumLights);
+    EXPECT_EQ(6, load.lightsDeclared);
     EXPECT_EQ(2.0f, s.Lights[0].theta);
-    EXPECT_FALSE(s.LightOn[1]);
+    EXPECT_EQ(2.0f, s.Lights[1].attenuation0);
+    EXPECT_EQ(0.0f, s.Lights[1].theta);
+    EXPECT_TRUE(s.LightOn[1]);
+    EXPECT_FALSE(s.LightOn[2]);
     const Light none;
-    EXPECT_EQ(0, std::memcmp(&none, &s.Lights[1], sizeof none));
     EXPECT_EQ(0, std::memcmp(&none, &s.Lights[4], sizeof none));
 }
 

@@ -116,7 +116,7 @@ bool StartsAsBmp(QIODevice& device) { return device.peek(2) == "BM"; }
 // pixels a run skips as its memory held them, and how far the runs reach is known only by
 // decoding them.
 bool HoldsItsPixels(QIODevice& device) {
-    const QByteArray head = device.peek(34);
+    const QByteArray head = device.peek(50);
     if (head.size() < 26) return false;
     const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
     const quint64 offset = qFromLittleEndian<quint32>(bytes + 10);
@@ -139,6 +139,17 @@ bool HoldsItsPixels(QIODevice& device) {
     constexpr quint32 Plain = 0, BitFields = 3, AlphaBitFields = 6;
     if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
         return false;
+    // The header and the colour table (as the toolkit counts its colours) lie within the file.
+    const quint64 headerEnd = 14 + quint64{headerSize};
+    quint64 colours = 0;
+    if (bits <= 8) {
+        const quint32 used =
+            headerSize >= 40 && head.size() >= 50 ? qFromLittleEndian<quint32>(bytes + 46) : 0;
+        colours = used ? used : quint64{1} << bits;
+    }
+    const quint64 masks = headerSize == 40 && compression != Plain ? 12 : 0;  // after the header
+    const quint64 tableBytes = colours * (headerSize == 12 ? 3 : 4) + masks;
+    if (headerEnd > offset || headerEnd + tableBytes > size) return false;
     if (width <= 0 || bits == 0 || bits > 32) return false;
     const quint64 rowBytes = (static_cast<quint64>(width) * bits + 31) / 32 * 4;
     const quint64 rows = static_cast<quint64>(height < 0 ? -height : height);

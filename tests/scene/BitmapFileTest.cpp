@@ -31,6 +31,9 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     std::string farOff = plainBytes;
     farOff[11] = '\x40';  // the pixels' offset + 16384
     TempFolder::Write(dir / "FarOff.bmp", farOff);
+    std::string longHeader = plainBytes;
+    longHeader[14] = '\x7f';  // a header running into the pixels and past the file's end
+    TempFolder::Write(dir / "LongHeader.bmp", longHeader);
     WriteRunLengthBmp(dir / "Runs.bmp");  // pixels a run skips would be undefined
     TempFolder::Write(dir / "Empty.bmp", "");
     std::filesystem::create_directory(dir / "Folder.bmp");
@@ -40,8 +43,8 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     ASSERT_EQ(QSize(4, 2), plain.size());
     EXPECT_EQ(0xFF336699u, plain.pixel(3, 1));
     EXPECT_EQ(QSize(4, 2), ReadBitmapFile(dir / "Link.bmp").size());
-    for (const char* name : {"Png.bmp", "Text.bmp", "Short.bmp", "FarOff.bmp", "Runs.bmp",
-                             "Empty.bmp", "Folder.bmp", "Missing.bmp"})
+    for (const char* name : {"Png.bmp", "Text.bmp", "Short.bmp", "FarOff.bmp", "LongHeader.bmp",
+                             "Runs.bmp", "Empty.bmp", "Folder.bmp", "Missing.bmp"})
         EXPECT_TRUE(ReadBitmapFile(dir / name).isNull()) << name;
 }
 

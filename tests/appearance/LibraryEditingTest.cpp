@@ -116,8 +116,10 @@ TEST_F(LibraryEditingTest, AddingTakesBmpContentFromRegularFilesOnly) {
 }
 
 TEST_F(LibraryEditingTest, DeletingKeepsEachTextureWithItsOwnColour) {
-    for (int i = 0; i < 4; ++i)
-        tex.LibTex.push_back({"t" + std::to_string(i) + ".bmp", PackTextureColor(i / 4.0f, 0, 0)});
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = std::string("t") + static_cast<char>('0' + i) + ".bmp";
+        tex.LibTex.push_back({name, PackTextureColor(i / 4.0f, 0, 0)});
+    }
     tex.ActLibTex = 1;
     prompts.ExpectMessage(DeleteTextureQuestion, MsgStyle::YesNo, MsgAnswer::No);
     EXPECT_FALSE(DeleteLibTexture());

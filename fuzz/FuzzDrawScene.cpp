@@ -1,8 +1,14 @@
-// A fuzzed scene pair with its libraries, opened through File › Open of the main window and drawn
-// in the polygon model, in the edit model (every polygon selected, so the visible-side marks are
-// drawn too) and through Render with the software device. The input holds the scene file, the
-// light file, the texture library and the material library, separated by NUL bytes; the scene
-// names its libraries, and the seeds name "Fuzz.tex" and "Fuzz.mat", which are written there.
+// A fuzzed scene pair with its libraries, opened and drawn in the polygon model, in the edit
+// model (every polygon selected, so the visible-side marks are drawn too) and through Render with
+// the software device. The input holds the scene file, the light file, the texture library and
+// the material library, separated by NUL bytes; the scene names its libraries, and the seeds name
+// "Fuzz.tex" and "Fuzz.mat", which are written there.
+//
+// Built twice. FuzzDrawScene opens the scene as File › Open does once its dialog answered
+// (OpenScenePath) and draws through the view's own canvas onto a picture, with no window: many
+// inputs a second, for short runs. FuzzDrawSceneWindow (FUZZ_THROUGH_WINDOW) goes through the
+// menu items of a shown main window, paint events included, for longer runs.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 #include "FuzzCheck.h"
 #include "platform/Prompts.h"
@@ -21,7 +28,10 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "support/TempFolder.h"
+#include "workspace/Camera.h"
+#include "workspace/FileCommands.h"
 #include "workspace/StartUp.h"
+#include "workspace/ViewHost.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/ViewBox.h"
@@ -40,11 +50,33 @@ public:
     void SetBusy(bool) override {}
 };
 
+// The view without a window: the same canvas the main window draws with, on a box never shown.
+class PictureHost : public ViewHost, public PreviewScreen {
+public:
+    PictureHost() : canvas_(image_, box_) { box_.resize(Width, Height); }
+    void ApplyMenus(const MenuState&) override {}
+    Canvas& ViewCanvas() override { return canvas_; }
+    void ShowCounters(int16_t, int16_t, int16_t) override {}
+    int ViewPixelWidth() const override { return Width; }
+    int ViewPixelHeight() const override { return Height; }
+    void SetPersistentDrawing(bool) override {}
+    void ShowFrame(const QImage& frame, const PixelRect&) override { frame_ = frame; }
+    void Finish() { canvas_.Flush(); }
+
+private:
+    static constexpr int Width = 480, Height = 400;
+    QWidget box_;
+    QImage image_{1, 1, QImage::Format_RGB32};
+    QtCanvas canvas_;
+    QImage frame_;
+};
+
 struct Program {
     TempFolder folder;
     AnsweringPrompts prompts;
     std::unique_ptr<QApplication> app;
     std::unique_ptr<MainForm> form;
+    std::unique_ptr<PictureHost> host;
 };
 Program* program = nullptr;
 
@@ -71,7 +103,7 @@ std::vector<std::string> SplitAtNul(const std::string& text, size_t parts) {
     return out;
 }
 
-void Trigger(const char* item) { program->form->MenuItem(item)->trigger(); }
+[[maybe_unused]] void Trigger(const char* item) { program->form->MenuItem(item)->trigger(); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -83,15 +115,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     EnsureAppFolders();
     WriteBitmaps();
     InstallDriverFactory([] { return MakePlatformDriver(nullptr); });  // the software kind
-    Require(InitDirectX() && CreateSurfaces(true) && InitDevice(true), "no software device");
+    Require(InitDirectX(), "no software device");
+#ifndef FUZZ_THROUGH_WINDOW
+    // The smallest picture the settings offer: the same drawing code, far fewer pixels per input.
+    GraphicsState& graphics = Graphics();
+    graphics.CurMode = *std::min_element(graphics.DisplayModes.begin(), graphics.DisplayModes.end(),
+                                         [](const DisplayMode& a, const DisplayMode& b) {
+                                             return a.width * a.height < b.width * b.height;
+                                         });
+#endif
+    Require(CreateSurfaces(true) && InitDevice(true), "no software device");
     ResetScene();
     ResetWorkspace();
     StartUpDefaults(15, 15);
+#ifdef FUZZ_THROUGH_WINDOW
     program->form = std::make_unique<MainForm>();
     ConnectRenderToMainForm(*program->form);
     StartUpEditControls();
     program->form->resize(480, 400);
     program->form->show();
+#else
+    program->host = std::make_unique<PictureHost>();
+    InstallViewHost(program->host.get());
+    InstallPreviewScreen(program->host.get());
+    InstallPreviewHooks();
+    StartUpEditControls();
+#endif
     return 0;
 }
 
@@ -110,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartUpDefaults(15, 15);
     Scene().Saved = true;
 
+#ifdef FUZZ_THROUGH_WINDOW
     Trigger("FileOpen");  // draws the polygon model
     for (int16_t i = 0; i < Scene().NumPolys; ++i) SelectPoly(i);
     Trigger("ViewEdit");
@@ -117,5 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Trigger("ViewPreview");
     Trigger("ViewDG");
     program->form->Anzeige()->Image();
+#else
+    OpenScenePath(scenePath);  // draws the polygon model
+    for (int16_t i = 0; i < Scene().NumPolys; ++i) SelectPoly(i);
+    ViewEditClick();
+    program->host->Finish();  // ends the painter: everything drawn reached the picture
+    ViewPreviewClick();
+    ViewDGClick();
+    program->host->Finish();
+#endif
     return 0;
 }

@@ -1,11 +1,13 @@
 // The files' notation: values of the kinds chosen by the first byte are read until the text ends;
-// what was read is written and read again, and both reads must agree.
+// what was read is written and read again, and both reads must agree. The same text read from a
+// file in pieces of a size chosen by the second byte must give every read the same answer.
 #include <cstdint>
 #include <variant>
 #include <vector>
 
 #include "FuzzCheck.h"
 #include "scene/FileNotation.h"
+#include "support/TempFolder.h"
 
 namespace {
 using Value = std::variant<int16_t, int32_t, float, std::string>;
@@ -46,25 +48,41 @@ bool Same(const Value& a, const Value& b) {
     if (auto* f = std::get_if<float>(&a)) return SameFloat(*f, std::get<float>(b));
     return a == b;
 }
+
+TempFolder* folder = nullptr;
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder = new TempFolder;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     const uint8_t pattern = data[0];
-    NotationReader in(AsText(data + 1, size - 1));
+    const std::string text = AsText(data + 2, size - 2);
+    NotationReader in(text);
+    const std::string path = *folder / "input.txt";
+    TempFolder::Write(path, text);
+    NotationReader inPieces = NotationReader::OfFile(path, 1 + data[1] % 64);
+    Require(inPieces.Opened(), "the text's file cannot be opened");
     std::vector<Value> read;
     std::vector<int> kinds;
     // Every read takes one value, read or skipped, so the text ends after at most its size.
     size_t reads = 0;
     while (!in.AtEnd()) {
         Require(reads <= size, "a read took no value");
-        Value v;
+        Value v, vInPieces;
         const int kind = KindOf(pattern, reads++);
-        if (ReadOne(in, kind, v)) {
+        const bool ok = ReadOne(in, kind, v);
+        Require(ReadOne(inPieces, kind, vInPieces) == ok, "a read in pieces answers otherwise");
+        if (ok) {
+            Require(Same(v, vInPieces), "a value read in pieces differs");
             read.push_back(v);
             kinds.push_back(kind);
         }
     }
+    Require(inPieces.AtEnd() && !inPieces.Failed(), "reading in pieces left values over");
 
     NotationWriter out;
     for (const Value& v : read) WriteOne(out, v);

@@ -56,8 +56,8 @@ size_t Capped(const std::vector<Entry>& entries, int16_t capacity) {
 }
 }  // namespace
 
-std::optional<TextureLibraryFile> ParseTextureLibrary(std::string text) {
-    NotationReader in(std::move(text));
+namespace {
+std::optional<TextureLibraryFile> ReadTextures(NotationReader& in) {
     int16_t count = 0;
     if (!ReadCount(in, count)) return std::nullopt;
     TextureLibraryFile file;
@@ -69,8 +69,7 @@ std::optional<TextureLibraryFile> ParseTextureLibrary(std::string text) {
     return file;
 }
 
-std::optional<MaterialLibraryFile> ParseMaterialLibrary(std::string text) {
-    NotationReader in(std::move(text));
+std::optional<MaterialLibraryFile> ReadMaterials(NotationReader& in) {
     int16_t count = 0;
     if (!ReadCount(in, count)) return std::nullopt;
     MaterialLibraryFile file;
@@ -82,16 +81,35 @@ std::optional<MaterialLibraryFile> ParseMaterialLibrary(std::string text) {
     return file;
 }
 
+// A library read from its file piece by piece, only as far as its entries go; nothing when the
+// file cannot be read that far.
+template <typename Read>
+auto ReadLibraryFile(const std::string& path, Read read)
+    -> decltype(read(std::declval<NotationReader&>())) {
+    NotationReader in = NotationReader::OfFile(path);
+    if (!in.Opened()) return std::nullopt;
+    auto file = read(in);
+    if (in.Failed()) return std::nullopt;
+    return file;
+}
+}  // namespace
+
+std::optional<TextureLibraryFile> ParseTextureLibrary(std::string text) {
+    NotationReader in(std::move(text));
+    return ReadTextures(in);
+}
+
+std::optional<MaterialLibraryFile> ParseMaterialLibrary(std::string text) {
+    NotationReader in(std::move(text));
+    return ReadMaterials(in);
+}
+
 std::optional<TextureLibraryFile> ReadTextureLibrary(const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return std::nullopt;
-    return ParseTextureLibrary(std::move(text));
+    return ReadLibraryFile(path, ReadTextures);
 }
 
 std::optional<MaterialLibraryFile> ReadMaterialLibrary(const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return std::nullopt;
-    return ParseMaterialLibrary(std::move(text));
+    return ReadLibraryFile(path, ReadMaterials);
 }
 
 std::string TextureLibraryText(const std::vector<LibTexture>& textures) {

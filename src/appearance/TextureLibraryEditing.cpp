@@ -1,10 +1,9 @@
 #include "appearance/TextureLibraryEditing.h"
 
-#include <QByteArray>
-
 #include "appearance/LibraryDialogs.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
+#include "scene/BitmapFile.h"
 #include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
 #include "workspace/FileCommands.h"
@@ -73,9 +72,8 @@ bool IsPowerOfTwo(int32_t n) {
 QImage LibTextureImage(int16_t index) {
     if (!IsShown(index)) return {};
     const std::string path = TextureBitmapPath(TexLibrary().LibTex[index].name);
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes)) return {};
-    QImage image = QImage::fromData(QByteArray::fromStdString(bytes));
+    if (path.empty()) return {};
+    const QImage image = ReadBitmapFile(path);
     if (image.isNull() || !IsPowerOfTwo(image.width()) || !IsPowerOfTwo(image.height())) return {};
     return image;
 }

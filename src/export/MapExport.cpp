@@ -14,6 +14,7 @@
 #include "export/GameFolder.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
+#include "scene/BitmapFile.h"
 #include "scene/FileNotation.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
@@ -54,7 +55,7 @@ std::string InGame(const GameMapFile& file) { return std::string(file.folder) + 
 
 // The scene's bitmap in the program's "Textures" folder, read whole for its copy into the game.
 bool ReadProgramBitmap(const std::string& name, std::string& content) {
-    return ReadWholeFile(TextureBitmapPath(name), content);
+    return ReadBitmapBytes(TextureBitmapPath(name), content);
 }
 
 constexpr const char* NotAFileReason = "a folder or a link stands there, not a file";

@@ -43,9 +43,28 @@ int32_t ReadDeclaredCount(NotationReader& in) {
     return std::max(count, 0);
 }
 
+// The values a scene file holds for a polygon (the corners' positions and texture coordinates),
+// copied over a polygon AddPoly made.
+void TakeFileValues(const Poly& read, Poly& poly) {
+    poly.Visibility = read.Visibility;
+    poly.TexNr = read.TexNr;
+    poly.MatNr = read.MatNr;
+    for (int t = 0; t < 2; ++t) {
+        for (int v = 0; v < 3; ++v) {
+            const Vertex& from = read.Tri[t][v];
+            Vertex& to = poly.Tri[t][v];
+            to.x = from.x;
+            to.y = from.y;
+            to.z = from.z;
+            to.tu = from.tu;
+            to.tv = from.tv;
+        }
+    }
+}
+
 // Appends the file's polygons, each selected, from slot NumPolys. Stops at the table's end:
-// nothing after the polygons is needed, so the dropped ones are not read at all. True when every
-// declared polygon fitted.
+// nothing after the polygons is needed, so the dropped ones are not read at all. A short file
+// gives the polygons it holds. True unless the table's end left declared polygons out.
 bool AppendPolygons(NotationReader& in) {
     SceneState& s = Scene();
     const int32_t declared = ReadDeclaredCount(in);
@@ -55,12 +74,14 @@ bool AppendPolygons(NotationReader& in) {
     MenuRefreshBatch batch;
     int32_t k = 0;
     for (; k < declared && s.NumPolys < MaxPolys; ++k) {
+        if (in.AtEnd()) return true;  // a short file: only the polygons it holds
+        Poly read;
+        in.ReadInt32(read.Visibility);
+        in.ReadInt16(read.TexNr);
+        in.ReadInt16(read.MatNr);
+        ReadPoly(in, read);
         AddPoly({}, {}, {}, {}, false, 3);
-        Poly& poly = s.Polys[s.NumPolys - 1];
-        in.ReadInt32(poly.Visibility);
-        in.ReadInt16(poly.TexNr);
-        in.ReadInt16(poly.MatNr);
-        ReadPoly(in, poly);
+        TakeFileValues(read, s.Polys[s.NumPolys - 1]);
     }
     return k == declared;
 }
@@ -69,16 +90,19 @@ bool AppendPolygons(NotationReader& in) {
 void AppendLights(NotationReader& in) {
     SceneState& s = Scene();
     const int32_t declared = ReadDeclaredCount(in);
-    for (int32_t k = 0; k < declared && s.NumLights < MaxLights; ++k) ReadLight(in, s.NumLights++);
+    for (int32_t k = 0; k < declared && s.NumLights < MaxLights && !in.AtEnd(); ++k) {
+        s.Lights[s.NumLights] = Light{};  // values missing at a short file's end stay empty
+        ReadLight(in, s.NumLights++);
+    }
 }
 
 void PasteLights(const std::string& scenePath) {
     const std::string lightPath = LightFilePath(scenePath);
-    std::string text;
-    if (FileExists(lightPath) && ReadWholeFile(lightPath, text)) {
-        NotationReader in(std::move(text));
-        AppendLights(in);
-    } else {
+    NotationReader in = NotationReader::OfFile(lightPath);
+    const int16_t before = Scene().NumLights;
+    if (in.Opened()) AppendLights(in);
+    if (!in.Opened() || in.Failed()) {
+        Scene().NumLights = before;  // nothing of a light file that could not be read
         ThePrompts().Message(MissingLightFileMessage(lightPath), MsgStyle::Ok);
     }
 }
@@ -107,8 +131,8 @@ void EditCopyClick() {
 void EditPasteFileClick() {
     const std::string path = ChooseSceneFile();
     if (path.empty()) return;
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    NotationReader in = NotationReader::OfFile(path);
+    if (!in.Opened()) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
         return;
     }
@@ -118,8 +142,16 @@ void EditPasteFileClick() {
     s.EditMode = 1;
     s.SelKind = 0;
     s.MaxPolysWarned = false;  // a paste that overflows the table says so once
-    NotationReader in(std::move(text));
-    if (!AppendPolygons(in)) {
+    const int16_t before = s.NumPolys;
+    const bool fitted = AppendPolygons(in);
+    if (in.Failed()) {  // nothing of a file that could not be read
+        RemovePolysWhere([before](int16_t i, const Poly&) { return i >= before; });
+        s.NumSelPolys = 0;
+        ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        Refresh();
+        return;
+    }
+    if (!fitted) {
         ThePrompts().Message(MaxPolysMessage, MsgStyle::InfoOk);
         s.MaxPolysWarned = true;
     }

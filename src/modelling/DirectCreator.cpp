@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Prompts.h"
+#include "scene/BitmapFile.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "workspace/Workspace.h"
@@ -121,8 +122,8 @@ void DrawBox(int box, PictureBoxCanvas& canvas) {
 
 void LoadBackground(int box, const std::string& path) {
     DirectCreatorState& s = State();
-    QImage picture;
-    if (picture.load(QString::fromStdString(path), "BMP")) {
+    const QImage picture = ReadBitmapFile(path);
+    if (!picture.isNull()) {
         s.BackPic[box] = picture;
         s.BackPicPath[box] = path;
         RedrawDirectCr();

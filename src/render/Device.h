@@ -39,7 +39,7 @@ uint64_t NewTextureSerial();
 // colour is the bilinear mix of the four nearest texels (linear filtering), or the nearest
 // texel alone (point filtering).
 struct DeviceTexture {
-    QImage image;  // Format_ARGB32, as read from the bitmap
+    QImage image;  // Format_ARGB32 or Format_RGB32 (opaque), as read from the bitmap
     uint32_t colorKey = 0;
     bool hasColorKey = false;
     uint64_t serial = NewTextureSerial();

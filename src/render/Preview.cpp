@@ -7,6 +7,7 @@
 #include "platform/Prompts.h"
 #include "render/DeviceSetup.h"
 #include "render/DxMatrices.h"
+#include "scene/BitmapFile.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
@@ -196,13 +197,15 @@ void PreparePreview() {
 bool LoadTexture(const std::string& Path, uint32_t Key) {
     PreviewState& p = Preview();
     if (p.NumTexSurfs() >= MaxTexSurfs) return false;
-    QImage image(QString::fromStdString(Path));
+    QImage image = ReadBitmapFile(Path);
     if (image.isNull()) {
         ThePrompts().Message(TextureLoadFailedMessage, MsgStyle::ErrorOk);
         return false;
     }
     auto texture = std::make_unique<DeviceTexture>();
-    texture->image = image.convertToFormat(QImage::Format_ARGB32);
+    // An opaque RGB32 bitmap is laid out as ARGB32 already: no second copy of a large one.
+    if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_ARGB32);
+    texture->image = std::move(image);
     texture->colorKey = Key;
     texture->hasColorKey = true;
     p.TexSurfs.push_back(std::move(texture));

@@ -200,7 +200,8 @@ void SoftwareDevice::SetTexture(const DeviceTexture* texture) {
     texture_ = texture;
     if (!texture) return;
     QImage::Format f = texture->image.format();
-    if (f != QImage::Format_ARGB32 && !converted_.count(texture->serial))
+    if (f != QImage::Format_ARGB32 && f != QImage::Format_RGB32 &&
+        !converted_.count(texture->serial))
         converted_[texture->serial] = texture->image.convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
@@ -104,8 +105,96 @@ bool NotationWriter::SaveTo(const std::string& path) const { return ReplaceFile(
 
 NotationReader::NotationReader(std::string text) : text_(std::move(text)) {}
 
+NotationReader NotationReader::OfFile(const std::string& path, size_t pieceBytes) {
+    NotationReader reader;
+    reader.piece_ = std::max<size_t>(pieceBytes, 1);
+    reader.fd_ = OpenRegularFile(path);
+    reader.opened_ = reader.fd_ >= 0;
+    return reader;
+}
+
+NotationReader::~NotationReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+NotationReader::NotationReader(NotationReader&& other) noexcept
+    : text_(std::move(other.text_)),
+      pos_(other.pos_),
+      fd_(std::exchange(other.fd_, -1)),
+      piece_(other.piece_),
+      opened_(other.opened_),
+      failed_(other.failed_) {}
+
+void NotationReader::Stop(bool failed) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    failed_ = failed_ || failed;
+    if (failed) {
+        text_.clear();
+        pos_ = 0;
+    }
+}
+
+// Appends the next piece of the file, first dropping the text already read. False at the end.
+bool NotationReader::Fill() {
+    if (fd_ < 0) return false;
+    if (pos_ > 0) {
+        text_.erase(0, pos_);
+        pos_ = 0;
+    }
+    const size_t before = text_.size();
+    text_.resize(before + piece_);
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, text_.data() + before, piece_);
+    } while (got < 0 && errno == EINTR);
+    text_.resize(before + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) return true;
+    Stop(got < 0);
+    return false;
+}
+
 void NotationReader::SkipBlanks() {
-    while (pos_ < text_.size() && (IsSpace(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
+    for (;;) {
+        while (pos_ < text_.size() && (IsSpace(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
+        if (pos_ < text_.size() || !Fill()) return;
+    }
+}
+
+// Whether the text from pos_ holds the field's end: a separator after a bare value, or after a
+// quoted one its closing quote and separator, or the line's end. `scanned` is where the look
+// stopped, so the next look goes on from there.
+bool NotationReader::FieldComplete(size_t& scanned) const {
+    const bool quoted = text_[pos_] == '"';
+    for (size_t i = std::max(scanned, pos_ + 1); i < text_.size(); ++i) {
+        const char c = text_[i];
+        if (IsLineEnd(c) || (!quoted && c == ',')) return true;
+        if (!quoted || c != '"') continue;
+        size_t after = i + 1;
+        while (after < text_.size() && IsSpace(text_[after])) ++after;
+        if (after == text_.size()) {  // the separator is still to come
+            scanned = i;
+            return false;
+        }
+        if (text_[after] == ',') return true;
+    }
+    scanned = text_.size();
+    return false;
+}
+
+bool NotationReader::HaveField() {
+    SkipBlanks();
+    if (pos_ >= text_.size()) return false;
+    size_t scanned = 0;
+    while (fd_ >= 0 && !FieldComplete(scanned)) {
+        if (text_.size() - pos_ > MaxValueBytes) {
+            Stop(true);
+            return false;
+        }
+        scanned -= pos_;  // Fill drops what was read before pos_
+        if (!Fill()) break;
+    }
+    return true;
 }
 
 bool NotationReader::AtEnd() {
@@ -114,8 +203,7 @@ bool NotationReader::AtEnd() {
 }
 
 bool NotationReader::NextField(std::string_view& field, bool& readable) {
-    SkipBlanks();
-    if (pos_ >= text_.size()) return false;
+    if (!HaveField()) return false;
     const std::string_view all(text_);
     readable = true;
     if (all[pos_] != '"') {
@@ -152,8 +240,7 @@ void NotationReader::SkipField() {
 }
 
 bool NotationReader::ReadFloat(float& slot) {
-    SkipBlanks();
-    if (pos_ >= text_.size()) return false;
+    if (!HaveField()) return false;
     const char* begin = text_.data() + pos_;
     const char* end = text_.data() + text_.size();
     if (StartsFloat(begin, end)) {
@@ -174,8 +261,7 @@ bool NotationReader::ReadFloat(float& slot) {
 }
 
 bool NotationReader::ReadWhole(int64_t& value, int64_t lowest, int64_t highest) {
-    SkipBlanks();
-    if (pos_ >= text_.size()) return false;
+    if (!HaveField()) return false;
     const char* begin = text_.data() + pos_;
     const char* end = text_.data() + text_.size();
     int64_t parsed = 0;

@@ -48,6 +48,20 @@ private:
 class NotationReader {
 public:
     explicit NotationReader(std::string text = {});
+    // Reads the regular file at path piece by piece as values are asked for, so only what is read
+    // is ever held (see OpenRegularFile). Opened() is false when it cannot be opened.
+    static constexpr size_t PieceBytes = 64 * 1024;
+    static NotationReader OfFile(const std::string& path, size_t pieceBytes = PieceBytes);
+    ~NotationReader();
+    NotationReader(NotationReader&& other) noexcept;
+    NotationReader& operator=(NotationReader&&) = delete;
+    NotationReader(const NotationReader&) = delete;
+
+    bool Opened() const { return opened_; }
+    // True once the file could not be read on: a read failed, or one value ran longer than any
+    // value of the program's files can be (MaxValueBytes). Reading stops there.
+    bool Failed() const { return failed_; }
+    static constexpr size_t MaxValueBytes = size_t{1} << 20;
 
     bool ReadInt16(int16_t& slot);
     bool ReadInt32(int32_t& slot);
@@ -62,9 +76,19 @@ private:
     void SkipField();
     bool ReadWhole(int64_t& value, int64_t lowest, int64_t highest);
     void SkipBlanks();
+    // Makes sure the text from pos_ holds the whole next field (up to its separator) or the
+    // file's end; false when there is no value left.
+    bool HaveField();
+    bool FieldComplete(size_t& scanned) const;
+    bool Fill();
+    void Stop(bool failed);
 
     std::string text_;
     size_t pos_ = 0;
+    int fd_ = -1;  // the file still being read, or -1
+    size_t piece_ = PieceBytes;
+    bool opened_ = true;
+    bool failed_ = false;
 };
 
 // Opens a regular file for reading, never waiting on a named pipe or a device; -1 for anything

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
@@ -211,49 +213,100 @@ bool SaveScene(std::string* failedPath) {
 
 void ReadSceneFile(NotationReader& in, SceneLoad& load) {
     SceneState& s = Scene();
+    std::fill(s.Polys.begin(), s.Polys.end(), Poly{});
     const int32_t declared = ReadCount(in);
-    const int16_t count = static_cast<int16_t>(std::min<int32_t>(declared, MaxPolys));
-    load.polysLeftOut = declared - count;
+    const int16_t room = static_cast<int16_t>(std::min<int32_t>(declared, MaxPolys));
+    load.polysDeclared = declared;
+    load.polysLeftOut = declared - room;
     in.ReadString(load.texName);
     in.ReadString(load.matName);
-    for (int16_t i = 0; i < count; ++i) {
-        Poly& p = s.Polys[i];
+    int16_t count = 0;
+    // A polygon the file ends inside keeps the empty slot's values for the ones missing.
+    for (; count < room && !in.AtEnd(); ++count) {
+        Poly& p = s.Polys[count];
         in.ReadInt32(p.Visibility);
         in.ReadInt16(p.TexNr);
         in.ReadInt16(p.MatNr);
-        p.Sel = 0;
-        p.TexRot = -1;
         ReadPoly(in, p);
     }
     s.NumPolys = count;
 }
 
+namespace {
+void EmptyLights() {
+    SceneState& s = Scene();
+    std::fill(s.Lights.begin(), s.Lights.end(), Light{});
+    std::fill(s.LightOn.begin(), s.LightOn.end(), false);
+    s.NumLights = 0;
+}
+}  // namespace
+
 void ReadLightFile(NotationReader& in, SceneLoad& load) {
+    SceneState& s = Scene();
+    EmptyLights();
     const int32_t declared = ReadCount(in);
-    const int16_t count = static_cast<int16_t>(std::min<int32_t>(declared, MaxLights));
-    load.lightsLeftOut = declared - count;
-    for (int16_t i = 0; i < count; ++i) ReadLight(in, i);
-    Scene().NumLights = count;
+    const int16_t room = static_cast<int16_t>(std::min<int32_t>(declared, MaxLights));
+    load.lightsDeclared = declared;
+    load.lightsLeftOut = declared - room;
+    int16_t count = 0;
+    for (; count < room && !in.AtEnd(); ++count) ReadLight(in, count);
+    s.NumLights = count;
 }
 
-bool LoadScene(const std::string& path, SceneLoad& load) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return false;
-    load = SceneLoad{};
-    NotationReader scene(std::move(text));
-    ReadSceneFile(scene, load);
+namespace {
+// The tables a failed read puts back.
+struct SceneTables {
+    std::array<Poly, MaxPolys> polys;
+    std::array<Light, MaxLights> lights;
+    std::array<bool, MaxLights> lightOn;
+    int16_t numPolys = 0, numLights = 0;
+};
 
+std::unique_ptr<SceneTables> KeepTables() {
+    const SceneState& s = Scene();
+    auto kept = std::make_unique<SceneTables>();
+    kept->polys = s.Polys;
+    kept->lights = s.Lights;
+    kept->lightOn = s.LightOn;
+    kept->numPolys = s.NumPolys;
+    kept->numLights = s.NumLights;
+    return kept;
+}
+
+void PutBack(const SceneTables& kept) {
+    SceneState& s = Scene();
+    s.Polys = kept.polys;
+    s.Lights = kept.lights;
+    s.LightOn = kept.lightOn;
+    s.NumPolys = kept.numPolys;
+    s.NumLights = kept.numLights;
+}
+
+void ReadLightsOf(const std::string& path, SceneLoad& load) {
     const std::string lightPath = LightFilePath(path);
-    std::string lightText;
-    load.lightFileFound = ReadWholeFile(lightPath, lightText);
+    NotationReader lights = NotationReader::OfFile(lightPath);
+    if (lights.Opened()) ReadLightFile(lights, load);
+    load.lightFileFound = lights.Opened() && !lights.Failed();
     struct stat info {};
     load.lightFileUnreadable =
         !load.lightFileFound && ::stat(lightPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (load.lightFileFound) {
-        NotationReader lights(std::move(lightText));
-        ReadLightFile(lights, load);
-    } else {
-        Scene().NumLights = 0;
+    if (!load.lightFileFound) {
+        EmptyLights();
+        load.lightsDeclared = load.lightsLeftOut = 0;
     }
+}
+}  // namespace
+
+bool LoadScene(const std::string& path, SceneLoad& load) {
+    NotationReader scene = NotationReader::OfFile(path);
+    if (!scene.Opened()) return false;
+    const std::unique_ptr<SceneTables> kept = KeepTables();
+    load = SceneLoad{};
+    ReadSceneFile(scene, load);
+    if (scene.Failed()) {
+        PutBack(*kept);
+        return false;
+    }
+    ReadLightsOf(path, load);
     return true;
 }

@@ -48,14 +48,19 @@ struct SceneLoad {
     std::string texName, matName;  // the library names as stored, not yet checked
     bool lightFileFound = false;
     bool lightFileUnreadable = false;  // there, but it could not be read (a save would replace it)
-    int32_t polysLeftOut = 0;          // declared beyond the table's capacity
+    int32_t polysDeclared = 0;         // the counts the files declare (never below 0)
+    int32_t lightsDeclared = 0;
+    int32_t polysLeftOut = 0;  // declared beyond the table's capacity, so not read
     int32_t lightsLeftOut = 0;
 };
 
-// Reads the polygons of a scene file into the tables from slot 0 (each unselected, TexRot -1).
+// Reads the polygons of a scene file into emptied tables from slot 0 (each unselected, TexRot
+// -1). Only polygons the file holds are taken (the count is what was read; values missing at a
+// short file's end keep the empty slot's), and reading stops at the table's end.
 void ReadSceneFile(NotationReader& in, SceneLoad& load);
-// Reads the lights of a light file into the tables from slot 0.
+// Reads the lights of a light file into emptied tables from slot 0, in the same way.
 void ReadLightFile(NotationReader& in, SceneLoad& load);
-// Reads the scene file at path and, when it exists, its light file (no light file: no lights).
-// False when the scene file cannot be read at all; the tables are then unchanged.
+// Reads the scene file at path and, when it exists, its light file (no light file, or one that
+// cannot be read: no lights), each piece by piece and only as far as the tables go. False when
+// the scene file cannot be read; the tables are then unchanged.
 bool LoadScene(const std::string& path, SceneLoad& load);

@@ -77,18 +77,30 @@ std::string ReplaceUnreadLightFileQuestion(const std::string& path) {
            "this scene. Do you wish to replace it?";
 }
 
-std::string LeftOutMessage(int32_t polys, int32_t lights) {
-    std::string text;
-    if (polys > 0) {
-        text = "The file holds more polygons than NorrikCAD can take. " +
-               Counted(polys, "polygon was", "polygons were") + " left out.";
-    }
-    if (lights > 0) {
-        if (!text.empty()) text += " ";
-        text += "The light file holds more lights than NorrikCAD can take. " +
-                Counted(lights, "light was", "lights were") + " left out.";
-    }
-    return text;
+namespace {
+// One file's part of the counts message: `file` is "file" or "light file", `kind` the plural.
+std::string CountsPart(const std::string& file, int32_t declared, int32_t read, int32_t room,
+                       const char* one, const char* many) {
+    const std::string declaredText = Counted(declared, one, many);
+    if (read < std::min(declared, room))
+        return "The " + file + " is damaged: only " + std::to_string(read) + " of the " +
+               declaredText + " it declares could be read.";
+    if (declared > room)
+        return "The " + file + " declares " + declaredText + ", more than NorrikCAD can take. " +
+               Counted(read, one, many) + (read == 1 ? " was" : " were") + " read, " +
+               std::to_string(declared - read) + (declared - read == 1 ? " was" : " were") +
+               " left out.";
+    return {};
+}
+}  // namespace
+
+std::string ReadCountsMessage(int32_t polysDeclared, int32_t polysRead, int32_t lightsDeclared,
+                              int32_t lightsRead) {
+    const std::string polys =
+        CountsPart("file", polysDeclared, polysRead, MaxPolys, "polygon", "polygons");
+    const std::string lights =
+        CountsPart("light file", lightsDeclared, lightsRead, MaxLights, "light", "lights");
+    return polys.empty() || lights.empty() ? polys + lights : polys + " " + lights;
 }
 
 namespace {
@@ -186,8 +198,9 @@ bool OpenScenePath(const std::string& path) {
     if (!load.lightFileFound)
         prompts.Message(MissingLightFileMessage(LightFilePath(path)), MsgStyle::Ok);
     s.UnreadLightFile = load.lightFileUnreadable ? LightFilePath(path) : std::string();
-    const std::string leftOut = LeftOutMessage(load.polysLeftOut, load.lightsLeftOut);
-    if (!leftOut.empty()) prompts.Message(leftOut, MsgStyle::InfoOk);
+    const std::string counts =
+        ReadCountsMessage(load.polysDeclared, s.NumPolys, load.lightsDeclared, s.NumLights);
+    if (!counts.empty()) prompts.Message(counts, MsgStyle::InfoOk);
     s.TexFilePath = LibraryPath(TexturesFolder(), load.texName, MissingTextureFileMessage);
     s.MatFilePath = LibraryPath(MaterialsFolder(), load.matName, MissingMaterialFileMessage);
 

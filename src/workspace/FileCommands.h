@@ -22,8 +22,10 @@ std::string CouldNotSaveMessage(const std::string& path);
 std::string MissingLightFileMessage(const std::string& path);
 std::string MissingTextureFileMessage(const std::string& path);
 std::string MissingMaterialFileMessage(const std::string& path);
-// Empty when nothing was left out.
-std::string LeftOutMessage(int32_t polys, int32_t lights);
+// What Open tells about the counts: entries a damaged file declares but does not hold, and
+// entries beyond the tables that were left out. Empty when every declared entry was read.
+std::string ReadCountsMessage(int32_t polysDeclared, int32_t polysRead, int32_t lightsDeclared,
+                              int32_t lightsRead);
 // The question before a save replaces a light file that Open could not read.
 std::string ReplaceUnreadLightFileQuestion(const std::string& path);
 

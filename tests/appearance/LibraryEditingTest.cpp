@@ -11,6 +11,8 @@
 #include "appearance/TextureLibraryEditing.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "workspace/FileCommands.h"
@@ -98,9 +100,26 @@ TEST_F(LibraryEditingTest, AddingTakesValidBitmapsOfTheTexturesFolderOnly) {
     EXPECT_FALSE(AddLibTexture());
 }
 
+// The content decides, not the name: a PNG named .bmp is refused like any other invalid bitmap,
+// and a named pipe is refused at once instead of waiting for a writer.
+TEST_F(LibraryEditingTest, AddingTakesBmpContentFromRegularFilesOnly) {
+    const std::string png = JoinPath(TexturesFolder(), "photo.bmp");
+    ASSERT_TRUE(WritePng(png, 64, 64, 0xFF00FF00u));
+    EXPECT_FALSE(Add(png, InvalidTextureMessage));
+    const NamedPipe pipe(JoinPath(TexturesFolder(), "pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    bool added = true;
+    EXPECT_TRUE(
+        pipe.FinishesWithoutWaiting([&] { added = Add(pipe.Path(), InvalidTextureMessage); }));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(tex.NumLibTex(), 0);
+}
+
 TEST_F(LibraryEditingTest, DeletingKeepsEachTextureWithItsOwnColour) {
-    for (int i = 0; i < 4; ++i)
-        tex.LibTex.push_back({"t" + std::to_string(i) + ".bmp", PackTextureColor(i / 4.0f, 0, 0)});
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = std::string("t") + static_cast<char>('0' + i) + ".bmp";
+        tex.LibTex.push_back({name, PackTextureColor(i / 4.0f, 0, 0)});
+    }
     tex.ActLibTex = 1;
     prompts.ExpectMessage(DeleteTextureQuestion, MsgStyle::YesNo, MsgAnswer::No);
     EXPECT_FALSE(DeleteLibTexture());

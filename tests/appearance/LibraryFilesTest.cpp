@@ -1,6 +1,7 @@
 #include "appearance/LibraryFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -124,6 +125,28 @@ TEST_F(LibraryFilesTest, IncompleteOrBrokenLibrariesAreUnreadable) {
 
     EXPECT_FALSE(ReadTextureLibrary(app / "missing.tex"));
     EXPECT_FALSE(ReadMaterialLibrary(app.Path()));  // a folder
+}
+
+// No file size ends the reading: a library is read only as far as its entries go (here files
+// made 100 GiB long without using disk), and a value longer than any value can be (a file of NUL
+// bytes) makes the library unreadable.
+TEST_F(LibraryFilesTest, HugeFilesAreReadOnlyAsFarAsTheirEntriesGo) {
+    const off_t huge = off_t{100} << 30;
+    const std::string textures = app / "huge.tex", materials = app / "huge.mat";
+    TempFolder::Write(textures, "1\r\n\"a.bmp\"\r\n0\r\n0\r\n0\r\n");
+    TempFolder::Write(materials, SampleMaterialText);
+    ASSERT_EQ(0, ::truncate(textures.c_str(), huge));
+    ASSERT_EQ(0, ::truncate(materials.c_str(), huge));
+    const std::optional<TextureLibraryFile> t = ReadTextureLibrary(textures);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(1u, t->textures.size());
+    const std::optional<MaterialLibraryFile> m = ReadMaterialLibrary(materials);
+    ASSERT_TRUE(m);
+    EXPECT_EQ("Red brick", m->materials.at(0).name);
+
+    TempFolder::Write(textures, "");
+    ASSERT_EQ(0, ::truncate(textures.c_str(), huge));
+    EXPECT_FALSE(ReadTextureLibrary(textures));
 }
 
 TEST_F(LibraryFilesTest, CountsBeyondTheTablesReadWhatFitsAndCountTheRest) {

@@ -18,6 +18,7 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "support/GameFolders.h"
+#include "support/NamedPipe.h"
 #include "support/ScriptedPrompts.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +256,22 @@ TEST_F(MapWriteTest, NamesFromTheLibraryStayInTheGamesFolder) {
     EXPECT_EQ(folders.Read("Textures/Odd.tex"), "3\r\n\"../evil.bmp\"\r\n\"ok.bmp\"\r\n\"..\"\r\n");
     EXPECT_EQ(folders.Read("Textures/ok.bmp"), "fine");
     EXPECT_FALSE(fs::exists(folders.game + "/evil.bmp"));
+}
+
+// A bitmap in a named pipe's place is refused at once instead of waiting for a writer, and one
+// far larger than any texture is refused before it is read; neither reaches the game.
+TEST_F(MapWriteTest, BitmapsAreCopiedFromRegularFilesOfBoundedSizeOnly) {
+    UseLibrary("Odd.tex", "2\r\n\"pipe.bmp\"\r\n0\r\n0\r\n0\r\n\"huge.bmp\"\r\n0\r\n0\r\n0\r\n",
+               {{"huge.bmp", "BM"}});
+    ASSERT_EQ(0, ::truncate(folders.AppTextures("huge.bmp").c_str(), off_t{100} << 30));
+    const NamedPipe pipe(folders.AppTextures("pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    std::vector<std::string> failed;
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { failed = Write(); }));
+    EXPECT_EQ(failed, (std::vector<std::string>{"copying the bitmap pipe.bmp",
+                                                "copying the bitmap huge.bmp"}));
+    EXPECT_FALSE(folders.Exists("Textures/pipe.bmp"));
+    EXPECT_FALSE(folders.Exists("Textures/huge.bmp"));
 }
 
 TEST_F(MapWriteTest, AnUnreadableLibraryIsReportedAndCountsNoTextures) {

@@ -1,5 +1,7 @@
 #include "modelling/CopyPaste.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ModellingFixture.h"
@@ -159,6 +161,49 @@ TEST_F(CopyPasteTest, APasteThatOverflowsTheTableStopsAtItsEndAndSaysSoOnce) {
     EXPECT_EQ(s.NumSelPolys, 1);
     EXPECT_EQ(s.Polys[MaxPolys - 1].Visibility, 2);
     EXPECT_EQ(CornerPos(MaxPolys - 2, 0), MakeVec(0, 0, 0)) << "no polygon in the table changes";
+}
+
+// A short file gives the polygons and lights it holds, with no box about the table; values
+// missing at its end are empty.
+TEST_F(CopyPasteTest, APasteTakesOnlyWhatTheFileHolds) {
+    AddSquare(-5, 0, false);
+    s.Lights[1].theta = 9;  // a light deleted earlier left its values in the slot
+    Choose(WritePair("9\r\n\"\"\r\n\"\"\r\n" + PolyLines(2, 1, 1, 0) + "3\r\n0\r\n0\r\n1\r\n",
+                     LightLines(2).replace(0, 1, "4").substr(0, LightLines(2).size() - 6)));
+    EditPasteFileClick();
+    EXPECT_EQ(s.NumPolys, 3);
+    EXPECT_EQ(s.NumSelPolys, 2);
+    EXPECT_EQ(CornerPos(2, 0), MakeVec(1, 0, 0));
+    EXPECT_EQ(CornerPos(2, 1), MakeVec(0, 0, 0));
+    EXPECT_EQ(s.NumLights, 2);
+    EXPECT_TRUE(s.LightOn[1]);
+    EXPECT_EQ(s.Lights[1].position.x, 7);
+    EXPECT_EQ(s.Lights[1].theta, 0);
+}
+
+// No file size ends the paste: it reads only as far as the file's polygons go (a file of one
+// polygon made 100 GiB long without using disk), and a value longer than any value can be (a
+// file of NUL bytes) makes the file unreadable, with nothing pasted.
+TEST_F(CopyPasteTest, HugeFilesArePastedOnlyAsFarAsTheirPolygonsGo) {
+    const off_t huge = off_t{100} << 30;
+    const std::string path =
+        WritePair("1\r\n\"\"\r\n\"\"\r\n" + PolyLines(2, 1, 1, 0), LightLines(1));
+    ASSERT_EQ(0, ::truncate(path.c_str(), huge));
+    ASSERT_EQ(0, ::truncate((folder / "part.lig").c_str(), huge));
+    Choose(path);
+    EditPasteFileClick();
+    EXPECT_EQ(s.NumPolys, 1);
+    EXPECT_EQ(s.NumLights, 1);
+
+    s.Saved = true;
+    const std::string zeros = folder / "zeros.obj";
+    TempFolder::Write(zeros, "");
+    ASSERT_EQ(0, ::truncate(zeros.c_str(), huge));
+    Choose(zeros);
+    prompts.ExpectMessage(CouldNotOpenMessage(zeros), MsgStyle::ErrorOk);
+    EditPasteFileClick();
+    EXPECT_EQ(s.NumPolys, 1);
+    EXPECT_EQ(s.NumSelPolys, 0);
 }
 
 TEST_F(CopyPasteTest, DeleteAsksOnlyForMoreThanOnePolygon) {

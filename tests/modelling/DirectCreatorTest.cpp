@@ -9,6 +9,7 @@
 #include "modelling/DirectCreator.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
+#include "support/NamedPipe.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -428,5 +429,16 @@ TEST_F(DirectCreatorPictureTest, CancelKeepsThePictureAndAFileThatIsNotABitmapCl
         EXPECT_TRUE(boxes[0].pictures.empty()) << path;
         EXPECT_EQ(boxes[0].canvas.SinceClear().size(), 1u) << path;  // cleared, no picture
     }
+}
+
+// A named pipe chosen as the picture is refused at once instead of waiting for a writer.
+TEST_F(DirectCreatorPictureTest, ANamedPipeIsRefusedWithoutWaiting) {
+    const NamedPipe pipe(folder / "pipe.bmp");
+    ASSERT_TRUE(pipe.Made());
+    prompts.ExpectFileDialog(DcPictureDialogTitle, pipe.Path());
+    prompts.ExpectMessage(DcPictureError, MsgStyle::ErrorOk);
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([] { DcBackgPicClick(1); }));
+    EXPECT_EQ(dc().BackPicPath[1], "");
+    EXPECT_TRUE(dc().BackPic[1].isNull());
 }
 }  // namespace

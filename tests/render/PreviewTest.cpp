@@ -10,6 +10,8 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
 #include "support/ScriptedDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
@@ -321,6 +323,21 @@ TEST_F(PreviewTest, TextureNamesLeadingOutOfTheTexturesFolderAreRefused) {
     prompts.ExpectMessage(TextureLoadFailedMessage, MsgStyle::ErrorOk);
     ViewPreviewClick();
     EXPECT_EQ(Preview().NumTexSurfs(), 1);
+}
+
+// A texture is read from a regular file holding a BMP only: a named pipe is refused at once
+// instead of waiting for a writer, and a PNG named .bmp is refused too.
+TEST_F(PreviewTest, TexturesComeFromRegularBmpFilesOnly) {
+    const NamedPipe pipe(JoinPath(TexturesFolder(), "pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(WritePng(JoinPath(TexturesFolder(), "png.bmp"), 4, 4, 0xFF102030u));
+    bool loaded = true;
+    prompts.ExpectMessage(TextureLoadFailedMessage, MsgStyle::ErrorOk);
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { loaded = LoadTexture(pipe.Path(), 0); }));
+    EXPECT_FALSE(loaded);
+    prompts.ExpectMessage(TextureLoadFailedMessage, MsgStyle::ErrorOk);
+    EXPECT_FALSE(LoadTexture(JoinPath(TexturesFolder(), "png.bmp"), 0));
+    EXPECT_EQ(Preview().NumTexSurfs(), 0);
 }
 
 TEST_F(PreviewTest, AtMostAThousandTexturesWithoutAMessage) {

@@ -320,32 +320,90 @@ TEST_F(SceneFilesTest, OversizeCountsFillTheTablesAndTellHowManyWereLeftOut) {
 TEST_F(SceneFilesTest, CountsBeyondSixteenBitsOrUnreadableOrNegative) {
     const struct {
         const char* count;
-        int16_t polys;
-        int32_t leftOut;
-    } cases[] = {{"40000", MaxPolys, 30000}, {"-5", 0, 0}, {"x", 0, 0}, {"\"2\"", 0, 0}};
+        int32_t declared, leftOut;
+    } cases[] = {{"40000", 40000, 30000}, {"-5", 0, 0}, {"x", 0, 0}, {"\"2\"", 0, 0}};
     for (const auto& c : cases) {
         s.NumPolys = 7;
         NotationReader in(std::string(c.count) + "\r\n\"a\"\r\n\"b\"\r\n");
         SceneLoad load;
         ReadSceneFile(in, load);
-        EXPECT_EQ(c.polys, s.NumPolys) << c.count;
+        EXPECT_EQ(0, s.NumPolys) << c.count;  // the file holds none
+        EXPECT_EQ(c.declared, load.polysDeclared) << c.count;
         EXPECT_EQ(c.leftOut, load.polysLeftOut) << c.count;
     }
 }
 
-TEST_F(SceneFilesTest, AShortFileLeavesTheUnreadSlotsAsTheyWere) {
-    s.Polys[1].Tri[1][1].x = 42;
-    s.Polys[1].TexNr = 6;
-    // Two polygons declared; the first stops after its first vertex's position.
-    NotationReader in("2\r\n\"\"\r\n\"\"\r\n3\r\n0\r\n0\r\n1\r\n2\r\n3\r\n");
+// `count` lines each holding `value`.
+std::string Lines(int count, const char* value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::string(value) + "\r\n";
+    return text;
+}
+
+// A file that ends early gives the polygons and lights it holds and nothing of the scene read
+// before: values missing at its end and the slots it does not reach are empty.
+TEST_F(SceneFilesTest, AShortFileGivesOnlyWhatItHolds) {
+    MakeBusyScene(30, 5);
+    // Twenty thousand polygons declared: one whole, the second stopping after its first corner.
+    TempFolder::Write(dir / "short.obj", "20000\r\n\"\"\r\n\"\"\r\n3\r\n0\r\n0\r\n" +
+                                             Lines(30, "1") + "2\r\n4\r\n5\r\n1\r\n2\r\n3\r\n");
+    TempFolder::Write(dir / "short.lig", "6\r\n" + Lines(26 + 5, "2"));
     SceneLoad load;
-    ReadSceneFile(in, load);
+    ASSERT_TRUE(LoadScene(dir / "short.obj", load));
     EXPECT_EQ(2, s.NumPolys);
-    EXPECT_EQ(1.0f, s.Polys[0].Tri[0][0].x);
-    EXPECT_EQ(3.0f, s.Polys[0].Tri[0][0].z);
-    EXPECT_EQ(42.0f, s.Polys[1].Tri[1][1].x);
-    EXPECT_EQ(6, s.Polys[1].TexNr);
-    EXPECT_EQ(-1, s.Polys[1].TexRot);
+    EXPECT_EQ(20000, load.polysDeclared);
+    EXPECT_EQ(10000, load.polysLeftOut);
+    EXPECT_EQ(1.0f, s.Polys[0].Tri[1][2].tv);
+    EXPECT_EQ(4, s.Polys[1].TexNr);
+    EXPECT_EQ(3.0f, s.Polys[1].Tri[0][0].z);
+    const Poly empty;
+    EXPECT_EQ(0, std::memcmp(&empty.Tri[0][1], &s.Polys[1].Tri[0][1], sizeof(Vertex)));
+    for (int16_t i : {int16_t{2}, int16_t{29}}) {
+        EXPECT_EQ(0, std::memcmp(&empty.Tri, &s.Polys[i].Tri, sizeof empty.Tri)) << i;
+        EXPECT_EQ(-1, s.Polys[i].TexNr) << i;
+    }
+    EXPECT_EQ(2, s.NumLights);
+    EXPECT_EQ(6, load.lightsDeclared);
+    EXPECT_EQ(2.0f, s.Lights[0].theta);
+    EXPECT_EQ(2.0f, s.Lights[1].attenuation0);
+    EXPECT_EQ(0.0f, s.Lights[1].theta);
+    EXPECT_TRUE(s.LightOn[1]);
+    EXPECT_FALSE(s.LightOn[2]);
+    const Light none;
+    EXPECT_EQ(0, std::memcmp(&none, &s.Lights[4], sizeof none));
+}
+
+// No file size ends the reading or makes it hold the file: the reading stops at the table's end
+// (here a file of two polygons made 100 GiB long without using disk), and a value longer than any
+// value can be (a 100 GiB file of NUL bytes) makes the file unreadable, the tables unchanged.
+TEST_F(SceneFilesTest, HugeFilesAreReadOnlyAsFarAsTheTablesGo) {
+    MakeOnePolygonScene();
+    MakeOneLightScene();
+    s.ScenePath = dir / "huge.obj";
+    ASSERT_TRUE(SaveScene());
+    const off_t huge = off_t{100} << 30;
+    ASSERT_EQ(0, ::truncate((dir / "huge.obj").c_str(), huge));
+    ASSERT_EQ(0, ::truncate((dir / "huge.lig").c_str(), huge));
+    SceneState& fresh = FreshScene();
+    SceneLoad load;
+    ASSERT_TRUE(LoadScene(dir / "huge.obj", load));
+    EXPECT_EQ(1, fresh.NumPolys);
+    EXPECT_EQ(1, fresh.NumLights);
+    EXPECT_TRUE(load.lightFileFound);
+
+    TempFolder::Write(dir / "zeros.obj", "");
+    ASSERT_EQ(0, ::truncate((dir / "zeros.obj").c_str(), huge));
+    EXPECT_FALSE(LoadScene(dir / "zeros.obj", load));
+    EXPECT_EQ(1, fresh.NumPolys);
+    EXPECT_EQ(1, fresh.NumLights);
+    fresh.ScenePath = dir / "house.obj";
+    ASSERT_TRUE(SaveScene());
+    std::filesystem::rename(dir / "zeros.obj", dir / "house.lig");
+    ASSERT_TRUE(LoadScene(dir / "house.obj", load));
+    EXPECT_EQ(1, fresh.NumPolys);
+    EXPECT_EQ(0, fresh.NumLights);  // a light file that cannot be read gives no lights
+    EXPECT_FALSE(load.lightFileFound);
+    EXPECT_TRUE(load.lightFileUnreadable);
 }
 
 TEST_F(SceneFilesTest, DamagedFilesNeverCrashTheReader) {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Runs `work`; true when it finished within a few seconds. Otherwise whatever waits on one of the
@@ -25,6 +27,30 @@ bool FinishesWithoutWaitingOn(const std::vector<std::string>& pipes, Work work) 
     return false;
 }
 
+// The same for work that must run on the calling thread (widgets): a watchdog thread lets go
+// whatever waits on the pipes after a few seconds. True when the work never had to be let go.
+template <class Work>
+bool FinishesHereWithoutWaitingOn(const std::vector<std::string>& pipes, Work work) {
+    std::atomic<bool> done{false};
+    std::future<bool> watchdog = std::async(std::launch::async, [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return true;
+        while (!done) {
+            for (const std::string& pipe : pipes) {
+                const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    });
+    work();
+    done = true;
+    return watchdog.get();
+}
+
 class NamedPipe {
 public:
     explicit NamedPipe(std::string path) : path_(std::move(path)) {
@@ -36,6 +62,10 @@ public:
     template <class Work>
     bool FinishesWithoutWaiting(Work work) const {
         return FinishesWithoutWaitingOn({path_}, work);
+    }
+    template <class Work>
+    bool FinishesHereWithoutWaiting(Work work) const {
+        return FinishesHereWithoutWaitingOn({path_}, work);
     }
 
 private:

@@ -326,37 +326,65 @@ TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(0, host.menuUpdates + host.redraws);
 }
 
-TEST_F(FileCommandsTest, OpenTellsInOneBoxHowManyWereLeftOut) {
+// The counts box: a damaged file says how many of the declared entries could be read, a file
+// beyond a table how many were left out.
+TEST_F(FileCommandsTest, OpenTellsTruthfullyWhatWasReadOfTheCounts) {
     const struct {
-        int32_t polys, lights;
+        int32_t polysDeclared, polysRead, lightsDeclared, lightsRead;
         const char* message;
     } cases[] = {
-        {MaxPolys + 123, 3,
-         "The file holds more polygons than NorrikCAD can take. 123 polygons were left out."},
-        {MaxPolys + 1, 3,
-         "The file holds more polygons than NorrikCAD can take. 1 polygon was left out."},
-        {2, MaxLights + 5,
-         "The light file holds more lights than NorrikCAD can take. 5 lights were left out."},
-        {MaxPolys + 2, MaxLights + 1,
-         "The file holds more polygons than NorrikCAD can take. 2 polygons were left out. The "
-         "light file holds more lights than NorrikCAD can take. 1 light was left out."},
+        {MaxPolys + 123, MaxPolys, 3, 3,
+         "The file declares 10123 polygons, more than NorrikCAD can take. 10000 polygons were "
+         "read, 123 were left out."},
+        {MaxPolys + 1, MaxPolys, 0, 0,
+         "The file declares 10001 polygons, more than NorrikCAD can take. 10000 polygons were "
+         "read, 1 was left out."},
+        {20000, 3, 2, 2,
+         "The file is damaged: only 3 of the 20000 polygons it declares could be read."},
+        {1, 0, 0, 0, "The file is damaged: only 0 of the 1 polygon it declares could be read."},
+        {2, 2, MaxLights + 5, MaxLights,
+         "The light file declares 1005 lights, more than NorrikCAD can take. 1000 lights were "
+         "read, 5 were left out."},
+        {MaxPolys + 2, MaxPolys, 7, 1,
+         "The file declares 10002 polygons, more than NorrikCAD can take. 10000 polygons were "
+         "read, 2 were left out. The light file is damaged: only 1 of the 7 lights it declares "
+         "could be read."},
+        {5, 5, 1000, 1000, ""},
     };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message,
+                  ReadCountsMessage(c.polysDeclared, c.polysRead, c.lightsDeclared, c.lightsRead));
+}
+
+// A short file opened after another scene keeps nothing of that scene: the count is what the
+// file holds, the box says so, and Save writes only that.
+TEST_F(FileCommandsTest, OpenStartsFromEmptyTables) {
     TempFolder::Write(app / "Textures/t.tex", "");
     TempFolder::Write(app / "Materials/m.mat", "");
-    for (const auto& c : cases) {
-        // Only the counts are raised: the entries beyond them are simply missing.
-        WriteScene(dir / "big.obj", 2, 3, "t.tex", "m.mat");
-        std::string scene = TempFolder::Read(dir / "big.obj");
-        std::string lights = TempFolder::Read(dir / "big.lig");
-        TempFolder::Write(dir / "big.obj", std::to_string(c.polys) + scene.substr(1));
-        TempFolder::Write(dir / "big.lig", std::to_string(c.lights) + lights.substr(1));
-        s.Saved = true;
-        ExpectOpen(dir / "big.obj");
-        prompts.ExpectMessage(c.message, MsgStyle::InfoOk);
-        FileOpen();
-        EXPECT_EQ(std::min<int32_t>(c.polys, MaxPolys), s.NumPolys);
-        EXPECT_EQ(std::min<int32_t>(c.lights, MaxLights), s.NumLights);
-    }
+    WriteScene(dir / "first.obj", 40, 4, "t.tex", "m.mat");
+    WriteScene(dir / "short.obj", 3, 0, "t.tex", "m.mat");
+    std::string scene = TempFolder::Read(dir / "short.obj");
+    TempFolder::Write(dir / "short.obj", "20000" + scene.substr(1));
+    TempFolder::Write(dir / "short.lig", "6\r\n");
+    s.Saved = true;
+    ExpectOpen(dir / "first.obj");
+    FileOpen();
+    ASSERT_EQ(40, s.NumPolys);
+
+    ExpectOpen(dir / "short.obj");
+    prompts.ExpectMessage(
+        "The file is damaged: only 3 of the 20000 polygons it declares could be read. The light "
+        "file is damaged: only 0 of the 6 lights it declares could be read.",
+        MsgStyle::InfoOk);
+    FileOpen();
+    EXPECT_EQ(3, s.NumPolys);
+    EXPECT_EQ(0, s.NumLights);
+    EXPECT_EQ(0.0f, s.Polys[3].Tri[0][0].x);  // the first scene had a square at x = 3 here
+    EXPECT_FALSE(s.LightOn[0]);
+
+    s.ScenePath = dir / "again.obj";
+    ASSERT_TRUE(SaveScene());
+    EXPECT_EQ(scene, TempFolder::Read(dir / "again.obj"));
 }
 
 TEST_F(FileCommandsTest, SaveOfANeverSavedSceneRunsSaveAsAddingTheSceneExtension) {

@@ -13,6 +13,7 @@
 
 #include "appearance/TextureAssign.h"
 #include "platform/Prompts.h"
+#include "scene/BitmapFile.h"
 #include "scene/SceneState.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
@@ -58,7 +59,7 @@ TextureLook::TextureLook(QWidget* parent) : QFrame(parent) {
 }
 
 void TextureLook::ShowBitmap(const std::string& path) {
-    if (!bitmap_.load(Text(path))) bitmap_ = QImage();
+    bitmap_ = ReadBitmapFile(path);
     update();
 }
 

@@ -83,7 +83,10 @@ bool GlTexturePages::Reserve(const QImage& image, uint64_t serial, Entry& entry)
 
 void GlTexturePages::Upload(const QImage& image, Entry& entry) {
     entry.imageKey = image.cacheKey();
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // RGB32 (opaque) is laid out as ARGB32 already, so it is uploaded without a copy.
+    const QImage argb = image.format() == QImage::Format_RGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
     gl_->glBindTexture(GL_TEXTURE_2D_ARRAY, pages_[entry.page].id);
     gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 of the bitmap is its top, which texture coordinate v = 0 addresses: no flip.

@@ -18,6 +18,8 @@
 #include "appearance/forms/EditPolyForm.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
 #include "support/TempFolder.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
@@ -213,6 +215,26 @@ TEST_F(AssignFlowTest, TextureAndMaterialForEachPolygon) {
     prompts.ExpectMessage(ChangeTextureFileQuestion, MsgStyle::YesNo, MsgAnswer::No);
     Press("OpenTexFile");
     EXPECT_EQ(0, Scene().Polys[1].TexNr);
+}
+
+// The previews draw a bitmap as the render does, whatever its alpha bytes say, and a named pipe
+// in a bitmap's place shows nothing at once instead of waiting for a writer.
+TEST_F(AssignFlowTest, PreviewsIgnoreAlphaAndNeverWaitOnAPipe) {
+    WriteBmpWithAlpha(JoinPath(TexturesFolder(), "clear.bmp"), 4, 4, 0x00C08040u);
+    const NamedPipe pipe(JoinPath(TexturesFolder(), "pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    const std::string lib = JoinPath(TexturesFolder(), "Odd.tex");
+    ASSERT_TRUE(WriteTextureLibrary(lib, {{"clear.bmp", 0}, {"pipe.bmp", 0}}));
+    OpenDialog();
+    prompts.ExpectFileDialog("Open texture file", lib);
+    EXPECT_TRUE(pipe.FinishesHereWithoutWaiting([&] { Press("OpenTexFile"); }));
+    auto* look = Control<TextureLook>("MiniLook");
+    const QImage shown = look->grab().toImage();
+    EXPECT_EQ(QColor(0xC0, 0x80, 0x40), shown.pixelColor(shown.rect().center()));
+
+    EXPECT_TRUE(pipe.FinishesHereWithoutWaiting([&] { Press("NextTex"); }));
+    EXPECT_EQ("2", TextOf("TexNr"));
+    EXPECT_TRUE(Look("MiniLook").isNull());
 }
 
 TEST_F(AssignFlowTest, OneTextureAcrossTheSelectionByThreeCorners) {

@@ -15,6 +15,8 @@
 #include "appearance/forms/MatForm.h"
 #include "appearance/forms/TexForm.h"
 #include "scene/AppFolder.h"
+#include "support/BitmapFiles.h"
+#include "support/NamedPipe.h"
 #include "support/TempFolder.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/MainFormFixture.h"
@@ -163,6 +165,32 @@ TEST_F(LibraryFormsTest, TheColourBoxesShowTheEntryAlsoWhenItsBitmapCannotBeShow
     EXPECT_EQ(Text(texForm, "SizeLabel"), "");
     EXPECT_FALSE(In(texForm, "ColorFrame")->isEnabled());
     EXPECT_TRUE(In<TexturePicture>(texForm, "TexAnzeige")->Image().isNull());
+}
+
+// The texture shown is drawn as the render draws it, whatever its alpha bytes say; it is not
+// decoded again when the dialog is shown again; a named pipe in a bitmap's place shows nothing
+// at once instead of waiting for a writer.
+TEST_F(LibraryFormsTest, ThePictureIgnoresAlphaAndNeverWaitsOnAPipe) {
+    WriteBmpWithAlpha(JoinPath(TexturesFolder(), "clear.bmp"), 4, 4, 0x00C08040u);
+    const NamedPipe pipe(JoinPath(TexturesFolder(), "pipe.bmp"));
+    ASSERT_TRUE(pipe.Made());
+    const std::string path = JoinPath(TexturesFolder(), "Odd.tex");
+    TempFolder::Write(path, "2\r\n\"clear.bmp\"\r\n0\r\n0\r\n0\r\n\"pipe.bmp\"\r\n0\r\n0\r\n0\r\n");
+    form->MenuItem("BuildSzeneSetTex")->trigger();
+    prompts.ExpectFileDialog(OpenTextureFileTitle, path);
+    EXPECT_TRUE(pipe.FinishesHereWithoutWaiting([&] { Press(texForm, "OpenFile"); }));
+    auto* picture = In<TexturePicture>(texForm, "TexAnzeige");
+    const QImage shown = picture->grab().toImage();
+    EXPECT_EQ(QColor(0xC0, 0x80, 0x40), shown.pixelColor(shown.rect().center()));
+
+    const qint64 decoded = picture->Image().cacheKey();
+    Press(texForm, "Accept");
+    form->MenuItem("BuildSzeneSetTex")->trigger();
+    EXPECT_EQ(decoded, picture->Image().cacheKey());
+
+    EXPECT_TRUE(pipe.FinishesHereWithoutWaiting([&] { Press(texForm, "NextTex"); }));
+    EXPECT_EQ(Text(texForm, "TexCounter"), "2");
+    EXPECT_TRUE(picture->Image().isNull());
 }
 
 TEST_F(LibraryFormsTest, AMaterialIsAddedTypedIntoAndSaved) {

@@ -35,6 +35,7 @@ constexpr int ProducedStatus = 10;
 constexpr int RefusedStatus = 11;
 constexpr size_t MaxReasonBytes = 4096;  // well under a pipe's buffer, so the child never blocks
 
+#ifndef NORRIK_GUARD_NO_MEMORY_LIMIT
 // The address space the process holds now, from /proc (0 where there is none).
 size_t AddressSpaceInUse() {
     const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
@@ -47,15 +48,14 @@ size_t AddressSpaceInUse() {
 }
 
 void LimitMemory(size_t budget) {
-#ifndef NORRIK_GUARD_NO_MEMORY_LIMIT
-    // The sanitizer's shadow memory takes far more address space than any limit; there is none.
     const rlim_t limit = AddressSpaceInUse() + budget;
     const rlimit room{limit, limit};
     ::setrlimit(RLIMIT_AS, &room);
-#else
-    (void)budget;
-#endif
 }
+#else
+// The sanitizer's shadow memory takes far more address space than any limit; there is none.
+void LimitMemory(size_t) {}
+#endif
 
 [[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, const GuardLimits& limits,
                            int reasonPipe) {

@@ -10,9 +10,10 @@
 #include "interchange/ModelSimplify.h"
 
 namespace {
-// The formats fuzzed. PLY is left out: the model library (Assimp 5.2) loops without end on some
-// damaged ASCII PLY headers, a fault of its own that this target would only find again (see the
-// README).
+// The formats fuzzed. The target reads in this process, without the child process and limits the
+// import reads a model file in, so that the fuzzer sees the coverage. PLY is left out: the model
+// library (Assimp 5.2) still loops without end on some damaged ASCII PLY headers, a fault of its
+// own that this target would only find again (the import stops it; see the README).
 const char* const Formats[] = {"obj", "gltf", "glb", "stl", "fbx", "3ds", "dae"};
 constexpr size_t FormatCount = sizeof Formats / sizeof Formats[0];
 constexpr size_t Room = 64;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 
+#include "interchange/GuardedRead.h"
 #include "interchange/ModelFaces.h"
 #include "scene/FileNotation.h"
 
@@ -321,6 +322,18 @@ ModelReadResult ReadModelFile(const std::string& path) {
         return {{},
                 "The file cannot be read, or it is larger than " +
                     std::to_string(MaxModelFileBytes >> 20) + " MB."};
+    // The model library itself may loop without end, crash or allocate without bound on a hostile
+    // file: it reads the file first in a child process with limits, and here only once that worked.
+    const GuardedOutcome check = RunGuarded(
+        [&](std::string& reason) {
+            Assimp::Importer importer;
+            importer.SetIOHandler(new ModelFolderIO(path, bytes));
+            if (importer.ReadFile(path, ReadSteps)) return true;
+            reason = ReasonOf(importer);
+            return false;
+        },
+        ModelReadLimits());
+    if (!check.produced) return {{}, check.reason};
     Assimp::Importer importer;
     auto* io = new ModelFolderIO(path, std::move(bytes));
     importer.SetIOHandler(io);  // the importer owns and deletes it

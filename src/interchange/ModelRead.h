@@ -19,9 +19,11 @@ struct ModelReadResult {
     std::string reason;  // why it could not be read, when model is empty
 };
 
+// The model library reads the file first in a child process within ModelReadLimits() (see
+// GuardedRead.h); a reader that runs over the time, crashes or runs out of room gives a reason.
 ModelReadResult ReadModelFile(const std::string& path);
 // The same from bytes in memory (no further files), the format told by the extension hint
-// ("obj", "glb", …).
+// ("obj", "glb", …), read in this process without a child (the fuzz target's way in).
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint);
 
 // "Couldn't import the model <path>." with the reason on a line of its own.

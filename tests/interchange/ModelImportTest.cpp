@@ -3,10 +3,14 @@
 #include "interchange/ModelImport.h"
 
 #include <QImage>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "InterchangeFixture.h"
 #include "appearance/LibraryFiles.h"
+#include "interchange/GuardedRead.h"
 #include "interchange/ModelRead.h"
 
 namespace {
@@ -223,5 +227,70 @@ TEST_F(ModelImportTest, MalformedAndHostileModelsAreRefusedAndChangeNothing) {
         EXPECT_FALSE(ChooseAndReadModel(chosen)) << c.name;
         EXPECT_EQ(Scene().NumPolys, 0);
     }
+}
+// A damaged ASCII PLY header on which the model library loops without end.
+const char HangingPly[] =
+    "ply\nformat ascii `1.0\nelement vertex 3\nproperty float\x00x\nprope\xa9ty float y\n"
+    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nendadreeh_\n"
+    "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryLimited = false;
+#else
+constexpr bool MemoryLimited = true;
+#endif
+#else
+constexpr bool MemoryLimited = true;
+#endif
+
+void* volatile Kept = nullptr;
+
+// The reader stuck in the model library, crashing in it, or asking for more room than it has:
+// each is stopped within its limits, the import refused with the reason, and the scene unchanged.
+TEST_F(ModelImportTest, AReaderThatHangsCrashesOrOverrunsItsRoomIsStoppedAndChangesNothing) {
+    const GuardLimits before = ModelReadLimits();
+    ModelReadLimits() = {std::chrono::seconds(2), size_t{256} << 20};
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::function<void()> childHook;
+        std::string reason;  // part of the reason given
+    };
+    const Case cases[] = {
+        {"hang.ply",
+         std::string(HangingPly, sizeof HangingPly - 1),
+         {},
+         "The model's reader did not finish in 2 seconds."},
+        {"segv.obj", triangle, [] { std::raise(SIGSEGV); }, "The model's reader "},
+        {"abort.obj", triangle, [] { std::abort(); }, "The model's reader crashed (signal 6"},
+        {"greedy.obj", triangle,
+         [] {
+             Kept = std::malloc(size_t{1} << 30);
+             if (!Kept) std::abort();
+         },
+         "The model's reader crashed (signal 6"},
+    };
+    for (const Case& c : cases) {
+        if (!MemoryLimited && std::string(c.name) == "greedy.obj") continue;
+        const std::string path = models / c.name;
+        TempFolder::Write(path, c.content);
+        SetGuardedChildHook(c.childHook);
+        const ModelReadResult read = ReadModelFile(path);
+        EXPECT_FALSE(read.model) << c.name;
+        EXPECT_NE(read.reason.find(c.reason), std::string::npos) << c.name << ": " << read.reason;
+        prompts.ExpectFileDialog(ImportModelTitle, path);
+        prompts.ExpectMessage(CouldNotImportMessage(path, read.reason), MsgStyle::ErrorOk);
+        ChosenModel chosen;
+        EXPECT_FALSE(ChooseAndReadModel(chosen)) << c.name;
+        EXPECT_EQ(Scene().NumPolys, 0);
+    }
+    SetGuardedChildHook({});
+    ModelReadLimits() = before;
+    // The same small model reads once the child is left alone.
+    EXPECT_TRUE(ReadModelFile(models / "abort.obj").model);
 }
 }  // namespace

@@ -58,5 +58,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # hardware kind of the 3D device (without it the program draws through its own rasterizer) and
 # the font the forms are laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libhwy1, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
+    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
 include(CPack)

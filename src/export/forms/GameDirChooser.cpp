@@ -12,6 +12,7 @@
 #include "export/GameDirLists.h"
 #include "export/MapExport.h"
 #include "platform/Prompts.h"
+#include "workspace/forms/DialogParts.h"
 
 namespace {
 constexpr int PathRole = Qt::UserRole;
@@ -52,6 +53,8 @@ GameDirChooser::GameDirChooser(QWidget* parent, QRect driveGeometry, QRect dirGe
     typed_->setGeometry(pathGeometry);
     typed_->setPlaceholderText("Type or paste a folder path");
     connect(typed_, &QLineEdit::returnPressed, this, &GameDirChooser::TakeTypedPath);
+    KeepEnterIn(typed_);
+    KeepEnterIn(folders_);  // Enter opens the folder
 }
 
 void GameDirChooser::Refresh() {

@@ -17,6 +17,27 @@ namespace {
 // The buttons by which a dialog is accepted or left, by their control names; a dialog has at
 // most one of each.
 const char* const AcceptButtonNames[] = {"OK", "Accept", "DoIt", "SaveButt", "RestoreButt"};
+// The Enter key press that a control acting on Enter itself has just seen: the toolkit hands the
+// same event on to the dialog when the control leaves it unaccepted.
+const QEvent* enterKeptByControl = nullptr;
+
+bool IsEnterPress(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+class EnterKeeper : public QObject {
+public:
+    explicit EnterKeeper(QWidget& control) : QObject(&control) { control.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (IsEnterPress(event)) enterKeptByControl = event;
+        return false;
+    }
+};
+
 const char* const CancelButtonNames[] = {"Cancel", "CancelButt"};
 
 template <size_t N>
@@ -39,7 +60,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &dialog_ || event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) return Accept();
+        if (IsEnterPress(event)) {
+            const bool kept = event == enterKeptByControl;
+            enterKeptByControl = nullptr;
+            return !kept && Accept();
+        }
         if (key == Qt::Key_Escape) return Leave();
         return false;
     }
@@ -78,6 +103,8 @@ void StyleDialog(QWidget* dialog, const char* name, const char* caption, float w
 }
 
 void AddDialogKeys(QWidget* dialog) { new DialogKeys(*dialog); }
+
+void KeepEnterIn(QWidget* control) { new EnterKeeper(*control); }
 
 void PlaceBesideOwner(QWidget* dialog) {
     constexpr const char* Placed = "norrikPlacedBesideOwner";

@@ -25,6 +25,8 @@ void PlaceBesideOwner(QWidget* dialog);
 
 // Enter and Esc as in StyleDialog, for a dialog laid out otherwise.
 void AddDialogKeys(QWidget* dialog);
+// Enter in this control stays its own: the dialog's accepting button is not pressed.
+void KeepEnterIn(QWidget* control);
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, QRect geometry);
 

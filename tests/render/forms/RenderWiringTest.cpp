@@ -87,7 +87,9 @@ TEST_F(RenderWiringTest, TheStartTakesTheHardwareKindAfterTheFirstPaintOrForTheS
         auto* dialog = form->findChild<Setting3DForm*>("Setting3DForm");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->findChild<QLabel*>("RenderDev")->text(), "Render-Device: Hardware");
-        EXPECT_EQ(dialog->findChild<QComboBox*>("Resolut")->count(), 2);
+        auto* sizes = dialog->findChild<QComboBox*>("Resolut");
+        ASSERT_EQ(sizes->count(), 3);  // the two modes and "Size of the view"
+        EXPECT_EQ(sizes->itemText(2), "Size of the view");
         EXPECT_EQ(script.driversMade, driversBefore + 1);
         dialog->hide();
         Setting3DCancel();

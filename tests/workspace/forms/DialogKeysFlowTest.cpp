@@ -51,7 +51,9 @@ protected:
     // The key goes where the keyboard would be: the dialog's first text box, or the dialog.
     static void Key(QWidget& dialog, int key) {
         QWidget* target = dialog.findChild<QLineEdit*>();
-        if (!target || !target->isEnabled()) target = &dialog;
+        // The game-folder path box takes Enter itself (the export flow test shows it).
+        if (!target || !target->isEnabled() || target->objectName() == "ZantorPath")
+            target = &dialog;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
     }

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneFiles.h"
+#include "scene/SceneState.h"
 #include "workspace/FileCommands.h"
 #include "workspace/RecentScenes.h"
 
@@ -29,8 +30,11 @@ void OpenStartScene(const std::vector<std::string>& arguments) {
         OpenDroppedScene(arguments.front());
         return;
     }
+    // Only into an empty view: work recovered at this start is never replaced by the example.
+    const SceneState& scene = Scene();
+    const bool nothingToLose = scene.Saved && scene.ScenePath.empty() && scene.NumPolys == 0;
     const std::string example = JoinPath(ObjectsFolder(), FirstStartExample);
-    if (ExamplesJustCopied() && FileExists(example)) OpenScenePath(example);
+    if (ExamplesJustCopied() && nothingToLose && FileExists(example)) OpenScenePath(example);
 }
 
 bool IsSceneFileName(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "render/Preview.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
+#include "scene/PolyOps.h"
 #include "scene/SceneState.h"
 #include "support/FilePermissions.h"
 #include "support/ScriptedDriver.h"
@@ -109,6 +110,17 @@ private:
 // The first start opens the House example from the folders it has just made; later starts open
 // nothing of their own.
 TEST_F(ProgramFolderFlowTest, TheFirstStartOpensTheHouseExample) {
+    // Work recovered at the first start (an unsaved scene) is kept, not replaced by the example.
+    StartTheProgram();
+    AddPoly({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, false, 3);
+    Scene().Saved = false;
+    OpenStartScene({});
+    EXPECT_TRUE(Scene().ScenePath.empty());
+    EXPECT_EQ(Scene().NumPolys, 1);
+
+    form.reset();
+    ResetScene();
+    std::filesystem::remove_all(root / "data/NorrikCAD");  // the first start once more
     StartTheProgram();
     OpenStartScene({});
     EXPECT_EQ(Scene().ScenePath, root / "data/NorrikCAD/Objects/House.obj");

@@ -5,18 +5,22 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "interchange/GuardedRead.h"
 #include "interchange/ModelData.h"
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
 
 namespace {
-// The formats fuzzed. The target reads in this process, without the child process and limits the
-// import reads a model file in, so that the fuzzer sees the coverage. PLY is left out: the model
-// library (Assimp 5.2) still loops without end on some damaged ASCII PLY headers, a fault of its
-// own that this target would only find again (the import stops it; see the README).
+// The formats fuzzed. The bytes take the import's own path: the model library reads them first in
+// a child process with limits, which stops its own crashes (Assimp 5.2 crashes on some damaged
+// COLLADA files) and endless loops, and only then in this process, where the fuzzer sees the
+// coverage of what the program does with the model. PLY is left out: damaged ASCII PLY headers
+// make the library loop until the child's time runs out, which would only slow the fuzzer down.
 const char* const Formats[] = {"obj", "gltf", "glb", "stl", "fbx", "3ds", "dae"};
 constexpr size_t FormatCount = sizeof Formats / sizeof Formats[0];
 constexpr size_t Room = 64;
+// Below the fuzzer's own time-out per input.
+constexpr GuardLimits FuzzLimits{std::chrono::seconds(5), size_t{2} << 30};
 
 bool Finite(const ModelPoly& p) {
     for (const Vertex& v : p.corner)
@@ -28,6 +32,17 @@ bool Finite(const ModelPoly& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string format = Formats[data[0] % FormatCount];
+    const GuardedOutcome checked = RunGuarded(
+        [&](std::string& reason) {
+            const ModelReadResult read = ReadModelBytes(data + 1, size - 1, format);
+            if (!read.model) reason = read.reason;
+            return read.model.has_value();
+        },
+        FuzzLimits);
+    if (!checked.produced) {
+        Require(!checked.reason.empty(), "a model refused without a reason");
+        return 0;
+    }
     const ModelReadResult read = ReadModelBytes(data + 1, size - 1, format);
     if (!read.model) {
         Require(!read.reason.empty(), "a model refused without a reason");

@@ -1,5 +1,6 @@
 #include "export/ExportRecord.h"
 
+#include "export/GameFolder.h"
 #include "export/MapExport.h"
 #include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
@@ -56,4 +57,11 @@ std::optional<ExportRecord> ReadExportRecord(const std::string& text) {
             return std::nullopt;
     }
     return record;
+}
+
+std::optional<ExportRecord> LoadExportRecord(const std::string& path) {
+    if (KindAt(path) == EntryKind::Nothing) return ExportRecord{};
+    std::string text;
+    if (!ReadGameFile(path, text, ExportRecordLimit)) return std::nullopt;
+    return ReadExportRecord(text);
 }

@@ -29,3 +29,6 @@ struct ExportRecord {
 // file, a damaged one, or one holding a name that is no plain file name or no map file's).
 std::string ExportRecordText(const ExportRecord& record);
 std::optional<ExportRecord> ReadExportRecord(const std::string& text);
+// The record in the game's backup folder: an empty one where nothing stands there yet, none where
+// what stands there cannot be read as this program's record.
+std::optional<ExportRecord> LoadExportRecord(const std::string& path);

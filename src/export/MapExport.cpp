@@ -130,11 +130,7 @@ private:
 
     bool LoadRecord() {
         recordPath_ = JoinPath(backupDir_, ExportRecordName);
-        if (KindAt(recordPath_) == EntryKind::Nothing) return true;
-        std::string text;
-        std::optional<ExportRecord> read;
-        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
-        if (read) {
+        if (const std::optional<ExportRecord> read = LoadExportRecord(recordPath_)) {
             record_ = *read;
             return true;
         }

@@ -44,11 +44,7 @@ private:
     }
 
     bool LoadRecord() {
-        if (KindAt(recordPath_) == EntryKind::Nothing) return true;  // nothing was backed up
-        std::string text;
-        std::optional<ExportRecord> read;
-        if (ReadGameFile(recordPath_, text, ExportRecordLimit)) read = ReadExportRecord(text);
-        if (read) {
+        if (const std::optional<ExportRecord> read = LoadExportRecord(recordPath_)) {
             record_ = *read;
             return true;
         }

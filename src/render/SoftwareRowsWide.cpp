@@ -1,13 +1,11 @@
 // The wide row kernel: the pixels of a row in groups as wide as the processor's vector units,
 // compiled for each x86 generation and picked at run time.
 //
-// The plain kernel steps the values along the row by adding their change per pixel; each sum
-// rounds, so a value at pixel x is not at0 + x·dx. The wide kernel therefore makes the values of
-// a group of pixels with the very same additions (see MakeGroup) and does all the rest on whole
-// groups. Every other step is the same IEEE operation in
-// the same order as in the plain kernel (this file is built without fused multiply-add), so
-// both kernels draw the same pixels. A group whose texture coordinates lie too far out for the
-// vector path (or whose texture is not a power of two wide and high) is drawn pixel by pixel.
+// Every value of a pixel is worked out from the pixel's centre and the row's start (see
+// RowStart), with the same IEEE operations in the same order as in the plain kernel (this file
+// is built without fused multiply-add), so both kernels draw the same pixels. A group whose
+// texture coordinates lie too far out for the vector path (or whose texture is not a power of two
+// wide and high) is drawn pixel by pixel.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "render/SoftwareRowsWide.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -26,10 +24,11 @@ using TextureView = SoftwareDevice::TextureView;
 
 namespace {
 
-// Edge values, then the interpolated ones.
-constexpr int GroupValues = 3 + Interpolated;
 // The widest group of pixels.
 constexpr int MaxLanes = 16;
+// The lanes' distances from the group's first pixel.
+alignas(64) constexpr float LaneOffsets[MaxLanes] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                     8, 9, 10, 11, 12, 13, 14, 15};
 // Beyond this every float is whole: texel positions this far out take the pixel-by-pixel path.
 constexpr float FarTexelPosition = 1 << 24;
 
@@ -52,19 +51,12 @@ using VI = hn::Vec<DI>;
 using VU = hn::Vec<DU>;
 using MF = hn::Mask<DF>;
 
-// The values of a group of pixels, one vector each.
-struct Group {
-    VF values[GroupValues];
-};
+// The slot of each interpolated value.
+constexpr int ZSlot = 0, InvWSlot = 1, USlot = 2, VSlot = 3, DiffuseSlot = 4, SpecularSlot = 8;
 
-// The slot of each value in a Group.
-constexpr int EdgeSlot = 0, ZSlot = 3, InvWSlot = 4, USlot = 5, VSlot = 6, DiffuseSlot = 7,
-              AlphaSlot = 10, SpecularSlot = 11;
-
-MF InsideEdge(const Group& group, int edge, bool topLeft) {
-    VF e = group.values[EdgeSlot + edge];
+MF InsideEdge(VF e, bool topLeft) {
     VF zero = hn::Zero(DF());
-    return topLeft ? hn::Or(e > zero, e == zero) : e > zero;
+    return topLeft ? e >= zero : e > zero;
 }
 
 // Mixes two packed colours, f from 0 (all a) to 256 (all b), two channels per multiply.
@@ -177,39 +169,64 @@ void StoreDrawn(VU shaded, VF z, MF drawn, VF oldDepth, uint32_t* color, float* 
     }
 }
 
-// Draws a group whose first `count` lanes are pixels of the row. `color` and `depth` hold the
-// group's pixels, a whole vector of them.
-void DrawGroup(const TriangleSetup& t, const DrawState& s, const Group& g, int count,
+// The pixels of a group: their centres along the row and the row's start.
+struct Group {
+    const TriangleSetup& t;
+    const RowStart& row;
+    VF offsetX;  // centre x − corner0.x
+
+    VF Value(int slot) const {
+        const DF df;
+        return hn::Set(df, row.values[slot]) + hn::Set(df, t.dx[slot]) * offsetX;
+    }
+};
+
+// Pixel by pixel, for texture coordinates the vector path cannot take.
+void DrawLanesOneByOne(const Group& g, const DrawState& s, MF inside, int count, uint32_t* color,
+                       float* depth) {
+    const DF df;
+    float values[Interpolated][MaxLanes];
+    for (int i = 0; i < Interpolated; ++i) hn::StoreU(g.Value(i), df, values[i]);
+    for (int lane = 0; lane < count; ++lane) {
+        if (!hn::ExtractLane(hn::VecFromMask(DU(), hn::RebindMask(DU(), inside)), lane)) continue;
+        float pixel[Interpolated];
+        for (int i = 0; i < Interpolated; ++i) pixel[i] = values[i][lane];
+        DrawInsidePixel(s, pixel, color[lane], depth[lane]);
+    }
+}
+
+// Draws the group of pixels x .. x + count − 1 of the row. `color` and `depth` hold the group's
+// pixels, a whole vector of them. The values are made only as far as the pixels get: the edges
+// first, then the depth, then the rest.
+void DrawGroup(const TriangleSetup& t, const DrawState& s, const RowStart& row, int x, int count,
                uint32_t* color, float* depth) {
     const DF df;
-    MF inside = hn::And(hn::FirstN(df, count), InsideEdge(g, 0, t.edges[0].topLeft));
-    inside = hn::And(inside, InsideEdge(g, 1, t.edges[1].topLeft));
-    inside = hn::And(inside, InsideEdge(g, 2, t.edges[2].topLeft));
+    // Whole numbers and halves this small are exact: x + 0.5 + lane as the plain kernel makes it.
+    VF cx = hn::Set(df, x + 0.5f) + hn::Load(df, LaneOffsets);
+    MF inside = hn::FirstN(df, count);
+    for (int k = 0; k < 3; ++k) {
+        VF e = hn::Set(df, row.edges[k]) + hn::Set(df, t.edges[k].a) * cx;
+        inside = hn::And(inside, InsideEdge(e, t.edges[k].topLeft));
+    }
     if (hn::AllFalse(df, inside)) return;
-    VF z = g.values[ZSlot], oldDepth = LoadPixels(df, inside, depth);
+    Group g{t, row, cx - hn::Set(df, t.corner0.x)};
+    VF z = g.Value(ZSlot), oldDepth = LoadPixels(df, inside, depth);
     MF drawn = s.zEnable ? hn::And(inside, z <= oldDepth) : inside;  // less-or-equal passes
     if (hn::AllFalse(df, drawn)) return;
-    VF w = hn::Set(df, 1.0f) / g.values[InvWSlot];
+    VF w = hn::Set(df, 1.0f) / g.Value(InvWSlot);
     Texels texels{};
     if (s.textured) {
         bool wrapsByMask = s.texture.maskX >= 0 && s.texture.maskY >= 0;
-        if (!wrapsByMask || !SampleTexture(s.texture, s.linear, g.values[USlot] * w,
-                                           g.values[VSlot] * w, drawn, texels)) {
-            for (int lane = 0; lane < count; ++lane) {
-                if (!hn::ExtractLane(hn::VecFromMask(DU(), hn::RebindMask(DU(), inside)), lane))
-                    continue;
-                float values[Interpolated];
-                for (int i = 0; i < Interpolated; ++i)
-                    values[i] = hn::ExtractLane(g.values[ZSlot + i], lane);
-                DrawInsidePixel(s, values, color[lane], depth[lane]);
-            }
+        if (!wrapsByMask || !SampleTexture(s.texture, s.linear, g.Value(USlot) * w,
+                                           g.Value(VSlot) * w, drawn, texels)) {
+            DrawLanesOneByOne(g, s, inside, count, color, depth);
             return;
         }
         if (s.texture.hasKey) drawn = hn::AndNot(KeyedOut(s.texture, texels.nearest), drawn);
     }
     VU bytes[3];
     for (int c = 0; c < 3; ++c)
-        bytes[c] = ChannelByte(g.values[DiffuseSlot + c] * w, g.values[SpecularSlot + c] * w,
+        bytes[c] = ChannelByte(g.Value(DiffuseSlot + c) * w, g.Value(SpecularSlot + c) * w,
                                texels.color, 16 - 8 * c, s.textured);
     const DU du;
     VU shaded = hn::Or(hn::Or(hn::Set(du, 0xFF000000u), hn::ShiftLeft<16>(bytes[0])),
@@ -217,54 +234,24 @@ void DrawGroup(const TriangleSetup& t, const DrawState& s, const Group& g, int c
     StoreDrawn(shaded, z, drawn, oldDepth, color, depth, s.zEnable);
 }
 
-// The values of the group's pixels, each made as the plain kernel makes it: the value of the
-// first pixel, plus the change per pixel once for each pixel further on, rounding after every
-// addition. Step p adds the change in the lanes from p on, so lane q sees q additions in turn.
-// The diffuse alpha plays no part in the colour and is not made.
-// `current` moves on to the pixel after the group.
-void MakeGroup(Group& g, float* current, const float* step, int count) {
-    const DF df;
-    for (int i = 0; i < GroupValues; ++i)
-        if (i != AlphaSlot) g.values[i] = hn::Set(df, current[i]);
-    VF lane = hn::Iota(df, 0.0f);
-    for (int p = 1; p < count; ++p) {
-        MF onward = lane >= hn::Set(df, static_cast<float>(p));
-        for (int i = 0; i < GroupValues; ++i)
-            if (i != AlphaSlot)
-                g.values[i] =
-                    hn::IfThenElse(onward, g.values[i] + hn::Set(df, step[i]), g.values[i]);
-    }
-    for (int i = 0; i < GroupValues; ++i)
-        if (i != AlphaSlot) current[i] = hn::ExtractLane(g.values[i], count - 1) + step[i];
-}
-
 void DrawRow(const TriangleSetup& t, const DrawState& s, int y, const Target& target) {
     int first, last;
-    RowSpan(t.edges, y + 0.5f, first, last);
-    first = std::max(first, t.x0);
-    last = std::min(last, t.x1);
-    if (first > last) return;
-    float current[GroupValues], step[GroupValues];
-    ValuesAt(t, first, y, current, current + 3);
-    for (int k = 0; k < 3; ++k) step[k] = t.edges[k].a;
-    for (int i = 0; i < Interpolated; ++i) step[3 + i] = t.dx[i];
+    if (!RowPixels(t, y, first, last)) return;
+    RowStart row = StartOfRow(t, y);
     const int lanes = static_cast<int>(hn::Lanes(DF()));
     uint32_t* colorRow = target.color + static_cast<size_t>(y) * target.width;
     float* depthRow = target.depth + static_cast<size_t>(y) * target.width;
-    Group g;
-    g.values[AlphaSlot] = hn::Zero(DF());
     for (int x = first; x <= last; x += lanes) {
         int count = std::min(lanes, last - x + 1);
-        MakeGroup(g, current, step, count);
         if (MaskedMemory || count == lanes) {
-            DrawGroup(t, s, g, count, colorRow + x, depthRow + x);
+            DrawGroup(t, s, row, x, count, colorRow + x, depthRow + x);
             continue;
         }
         uint32_t colors[MaxLanes] = {};
         float depths[MaxLanes] = {};
         std::copy_n(colorRow + x, count, colors);
         std::copy_n(depthRow + x, count, depths);
-        DrawGroup(t, s, g, count, colors, depths);
+        DrawGroup(t, s, row, x, count, colors, depths);
         std::copy_n(colors, count, colorRow + x);
         std::copy_n(depths, count, depthRow + x);
     }

@@ -145,11 +145,16 @@ bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int hei
                  MakePlane(v, v[0].attrOverW[i], v[1].attrOverW[i], v[2].attrOverW[i], invArea));
         t.at0[2 + i] = v[0].attrOverW[i];
     }
+    std::fill(t.dx + Interpolated, t.dx + PaddedValues, 0.0f);
+    std::fill(t.dy + Interpolated, t.dy + PaddedValues, 0.0f);
+    std::fill(t.at0 + Interpolated, t.at0 + PaddedValues, 0.0f);
     return true;
 }
 
+namespace {
+
 // The first and last pixel of row centre cy that can lie inside all three edges (one pixel of
-// slack on each side; the exact test is made per pixel).
+// slack on each side).
 void RowSpan(const Edge* edges, float cy, int& first, int& last) {
     float lo = -1e30f, hi = 1e30f;
     for (int k = 0; k < 3; ++k) {
@@ -172,13 +177,25 @@ void RowSpan(const Edge* edges, float cy, int& first, int& last) {
     last = static_cast<int>(std::clamp(std::ceil(hi - 0.5f), -1e9f, 1e9f)) + 1;
 }
 
-void ValuesAt(const TriangleSetup& t, int x, int y, float* edgeValues, float* values) {
-    float cx = x + 0.5f, cy = y + 0.5f;
-    for (int k = 0; k < 3; ++k)
-        edgeValues[k] = t.edges[k].a * cx + t.edges[k].b * cy + t.edges[k].c;
-    float offsetX = cx - t.corner0.x, offsetY = cy - t.corner0.y;
-    for (int i = 0; i < Interpolated; ++i)
-        values[i] = t.at0[i] + t.dx[i] * offsetX + t.dy[i] * offsetY;
+}  // namespace
+
+bool RowPixels(const TriangleSetup& t, int y, int& first, int& last) {
+    first = t.x0;
+    last = t.x1;
+    if (last - first < NarrowWidth) return true;
+    RowSpan(t.edges, y + 0.5f, first, last);
+    first = std::max(first, t.x0);
+    last = std::min(last, t.x1);
+    return first <= last;
+}
+
+RowStart StartOfRow(const TriangleSetup& t, int y) {
+    RowStart r;
+    float cy = y + 0.5f;
+    for (int k = 0; k < 3; ++k) r.edges[k] = t.edges[k].b * cy + t.edges[k].c;
+    float offsetY = cy - t.corner0.y;
+    for (int i = 0; i < PaddedValues; ++i) r.values[i] = t.at0[i] + t.dy[i] * offsetY;
+    return r;
 }
 
 void DrawInsidePixel(const DrawState& s, const float* values, uint32_t& color, float& depth) {
@@ -194,22 +211,20 @@ void DrawInsidePixel(const DrawState& s, const float* values, uint32_t& color, f
 
 namespace {
 
-// The values step along the row by adding their change per pixel, pixel after pixel.
 void DrawRowPlain(const TriangleSetup& t, const DrawState& s, int y, const Target& target) {
     int first, last;
-    RowSpan(t.edges, y + 0.5f, first, last);
-    first = std::max(first, t.x0);
-    last = std::min(last, t.x1);
-    if (first > last) return;
-    float e[3], val[Interpolated];
-    ValuesAt(t, first, y, e, val);
+    if (!RowPixels(t, y, first, last)) return;
+    RowStart r = StartOfRow(t, y);
     size_t row = static_cast<size_t>(y) * target.width;
     for (int x = first; x <= last; ++x) {
-        if (Inside(e[0], t.edges[0].topLeft) && Inside(e[1], t.edges[1].topLeft) &&
-            Inside(e[2], t.edges[2].topLeft))
-            DrawInsidePixel(s, val, target.color[row + x], target.depth[row + x]);
-        for (int k = 0; k < 3; ++k) e[k] += t.edges[k].a;
-        for (int i = 0; i < Interpolated; ++i) val[i] += t.dx[i];
+        float cx = x + 0.5f;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+            inside = inside && Inside(r.edges[k] + t.edges[k].a * cx, t.edges[k].topLeft);
+        if (!inside) continue;
+        float offsetX = cx - t.corner0.x, values[Interpolated];
+        for (int i = 0; i < Interpolated; ++i) values[i] = r.values[i] + t.dx[i] * offsetX;
+        DrawInsidePixel(s, values, target.color[row + x], target.depth[row + x]);
     }
 }
 

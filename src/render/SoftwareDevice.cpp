@@ -14,6 +14,7 @@ namespace {
 
 constexpr int BandRows = 16;              // the threads take the picture in bands of 16 rows
 constexpr size_t MinDrawsPerThread = 16;  // below this, one thread does all the work
+constexpr size_t DrawsPerRun = 256;       // the threads take the draws in runs of this many
 constexpr int MaxClipVertices = 9;        // a triangle cut by six planes has at most nine corners
 
 using ClipVertex = SoftwareDevice::ClipVertex;
@@ -390,7 +391,7 @@ void Prefetch(const SoftwareDevice::TriangleSetup* t) {
 
 // A quad comes as (A, B, C) and (C, D, A): a corner equal to one of the previous triangle's, bit
 // for bit, is transformed and lit once. Corners are lit only for triangles that can be seen.
-void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw, ThreadWork& work) const {
+void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw, RunWork& work) const {
     work.triangles.clear();
     work.bins.resize(BandCount());
     for (std::vector<uint32_t>& bin : work.bins) bin.clear();
@@ -429,7 +430,7 @@ void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw, ThreadWork
 
 int SoftwareDevice::BandCount() const { return (height_ + BandRows - 1) / BandRows; }
 
-void SoftwareDevice::SetUpAndBin(const QueuedTriangle& tri, ThreadWork& work) const {
+void SoftwareDevice::SetUpAndBin(const QueuedTriangle& tri, RunWork& work) const {
     TriangleSetup t;
     if (!software_raster::SetUpTriangle(tri, width_, height_, t)) return;
     auto index = static_cast<uint32_t>(work.triangles.size());
@@ -447,9 +448,9 @@ static void OnThreads(int count, Job job) {
     for (std::thread& w : workers) w.join();
 }
 
-// Each thread transforms, sets up and bins an equal run of the draws; then the threads take
-// the bands one after another, and each band draws its triangles in the order they were drawn,
-// so the picture is the same with any number of threads.
+// The threads transform, set up and bin the draws a run at a time (runs cost unequal time: some
+// lie off the screen); then they take the bands one after another, and each band draws its
+// triangles in the order they were drawn, so the picture is the same with any number of threads.
 void SoftwareDevice::Flush() {
     if (width_ == 0 || (draws_.empty() && !pendingClear_)) return;
     colorBits_ = WritableColor();  // copies the picture if a frame handed out still shares it
@@ -459,15 +460,18 @@ void SoftwareDevice::Flush() {
         return;
     }
     int threadCount = draws_.size() >= MinDrawsPerThread * threads_ ? threads_ : 1;
-    work_.resize(threadCount);
     size_t drawCount = draws_.size();
+    runsInUse_ = (drawCount + DrawsPerRun - 1) / DrawsPerRun;
+    if (work_.size() < runsInUse_) work_.resize(runsInUse_);
+    std::atomic<size_t> nextRun{0};
     std::atomic<int> nextBand{0};
     std::barrier setUp(threadCount);
-    OnThreads(threadCount, [&](int t) {
-        RunVertexStage(drawCount * t / threadCount, drawCount * (t + 1) / threadCount, work_[t]);
+    OnThreads(threadCount, [&](int) {
+        for (size_t run = nextRun++; run < runsInUse_; run = nextRun++)
+            RunVertexStage(run * DrawsPerRun, std::min(drawCount, (run + 1) * DrawsPerRun),
+                           work_[run]);
         setUp.arrive_and_wait();
-        for (int band = nextBand++; band < BandCount(); band = nextBand++)
-            DrawBand(band, threadCount);
+        for (int band = nextBand++; band < BandCount(); band = nextBand++) DrawBand(band);
     });
     draws_.clear();
     recordedVertices_.clear();
@@ -485,12 +489,12 @@ void SoftwareDevice::ClearRows(int top, int bottom) {
     std::fill_n(depth_.data() + first, count, pendingClear_->z);
 }
 
-void SoftwareDevice::DrawBand(int band, int threadCount) {
+void SoftwareDevice::DrawBand(int band) {
     int top = band * BandRows, bottom = std::min(height_, top + BandRows) - 1;
     if (pendingClear_) ClearRows(top, bottom);
     software_raster::Target target{colorBits_, depth_.data(), width_, height_};
-    for (int t = 0; t < threadCount; ++t) {
-        const ThreadWork& work = work_[t];
+    for (size_t run = 0; run < runsInUse_; ++run) {
+        const RunWork& work = work_[run];
         const std::vector<uint32_t>& bin = work.bins[band];
         for (size_t b = 0; b < bin.size(); ++b) {
             // The triangles lie far apart in memory: the next one is fetched while this draws.

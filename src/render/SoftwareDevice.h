@@ -5,8 +5,8 @@
 // Frame, Clear) then runs the two stages on the worker threads:
 // - the vertex stage (world · view · projection, lighting per vertex, clipping against the six
 //   planes of the view volume, culling by the winding on the screen, the set-up of each
-//   triangle's edges and interpolation), each thread taking an equal run of the recorded draws
-//   in order and listing every triangle under the bands of 16 rows it touches;
+//   triangle's edges and interpolation), the threads taking runs of the recorded draws one at a
+//   time and listing every triangle of a run under the bands of 16 rows it touches;
 // - the rasterizer: the threads take the bands one at a time, and each band draws its
 //   triangles in the order they were drawn.
 // So the picture is the same with any number of threads, and with either row kernel. Clear only
@@ -99,8 +99,8 @@ public:
         int state;
     };
     struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareTriangle.h
-    // What one thread's vertex stage hands to the rasterizer.
-    struct ThreadWork {
+    // What the vertex stage of one run of draws hands to the rasterizer.
+    struct RunWork {
         std::vector<QueuedTriangle> clipped;  // the pieces of the triangle at hand
         std::vector<TriangleSetup> triangles;
         std::vector<std::vector<uint32_t>> bins;  // per band, the triangles touching it, in order
@@ -116,11 +116,11 @@ private:
     static bool LeftOut(const ClipVertex* corners, const RecordedDraw& draw, const Viewport& vp);
     static void ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
                              const Viewport& vp, std::vector<QueuedTriangle>& out);
-    void RunVertexStage(size_t firstDraw, size_t endDraw, ThreadWork& work) const;
-    void SetUpAndBin(const QueuedTriangle& tri, ThreadWork& work) const;
+    void RunVertexStage(size_t firstDraw, size_t endDraw, RunWork& work) const;
+    void SetUpAndBin(const QueuedTriangle& tri, RunWork& work) const;
     int BandCount() const;
     void Flush();
-    void DrawBand(int band, int threadCount);
+    void DrawBand(int band);
     uint32_t* WritableColor();
     void ClearRows(int top, int bottom);
     Vec3 EyePosition() const;
@@ -154,5 +154,6 @@ private:
     std::vector<DrawState> states_;
     std::vector<Vertex> recordedVertices_;
     std::vector<RecordedDraw> draws_;
-    std::vector<ThreadWork> work_;  // one per thread, kept from frame to frame
+    std::vector<RunWork> work_;  // one per run of draws, kept from frame to frame
+    size_t runsInUse_ = 0;
 };

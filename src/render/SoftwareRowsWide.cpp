@@ -234,10 +234,22 @@ void DrawGroup(const TriangleSetup& t, const DrawState& s, const RowStart& row, 
     StoreDrawn(shaded, z, drawn, oldDepth, color, depth, s.zEnable);
 }
 
+// StartOfRow with all the values at once.
+RowStart StartOfRowWide(const TriangleSetup& t, int y) {
+    const hn::CappedTag<float, PaddedValues> d;
+    RowStart r;
+    float cy = y + 0.5f;
+    for (int k = 0; k < 3; ++k) r.edges[k] = t.edges[k].b * cy + t.edges[k].c;
+    auto offsetY = hn::Set(d, cy - t.corner0.y);
+    for (int i = 0; i < PaddedValues; i += static_cast<int>(hn::Lanes(d)))
+        hn::Store(hn::Load(d, t.at0 + i) + hn::Load(d, t.dy + i) * offsetY, d, r.values + i);
+    return r;
+}
+
 void DrawRow(const TriangleSetup& t, const DrawState& s, int y, const Target& target) {
     int first, last;
     if (!RowPixels(t, y, first, last)) return;
-    RowStart row = StartOfRow(t, y);
+    RowStart row = StartOfRowWide(t, y);
     const int lanes = static_cast<int>(hn::Lanes(DF()));
     uint32_t* colorRow = target.color + static_cast<size_t>(y) * target.width;
     float* depthRow = target.depth + static_cast<size_t>(y) * target.width;

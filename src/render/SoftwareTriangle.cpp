@@ -97,7 +97,7 @@ Edge MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
     float dx = q.x - p.x, dy = q.y - p.y;
     // E = dx·(y − p.y) − dy·(x − p.x); a left edge goes up the screen (dy < 0), a top edge is
     // horizontal with the inside below it (dx > 0), in the screen's y-down frame.
-    return {-dy, dx, dy * p.x - dx * p.y, dy < 0 || (dy == 0 && dx > 0)};
+    return {-dy, dx, dy * p.x - dx * p.y, -1 / dy, dy < 0 || (dy == 0 && dx > 0)};
 }
 
 bool Inside(float e, bool topLeft) { return e > 0 || (e == 0 && topLeft); }
@@ -153,6 +153,12 @@ bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int hei
 
 namespace {
 
+// Where E = a·x + rest is 0. Multiplying by 1 / a is off by a few units in the last place, far
+// inside the pixel of slack; an a so small that 1 / a overflows is divided by.
+float Crossing(const Edge& e, float rest) {
+    return std::isfinite(e.inverseA) ? -rest * e.inverseA : -rest / e.a;
+}
+
 // The first and last pixel of row centre cy that can lie inside all three edges (one pixel of
 // slack on each side).
 void RowSpan(const Edge* edges, float cy, int& first, int& last) {
@@ -161,9 +167,9 @@ void RowSpan(const Edge* edges, float cy, int& first, int& last) {
         const Edge& e = edges[k];
         float rest = e.b * cy + e.c;  // E = a·x + rest
         if (e.a > 0) {
-            lo = std::max(lo, -rest / e.a);
+            lo = std::max(lo, Crossing(e, rest));
         } else if (e.a < 0) {
-            hi = std::min(hi, -rest / e.a);
+            hi = std::min(hi, Crossing(e, rest));
         } else if (rest < 0) {  // a horizontal edge with the row outside it
             lo = 1, hi = 0;
         }

@@ -24,7 +24,8 @@ struct Plane {
 // One edge a → b of a triangle with positive area: E(p) ≥ 0 on the inner side.
 struct Edge {
     float a, b, c;  // E(x, y) = a·x + b·y + c
-    bool topLeft;   // pixel centres exactly on the edge belong to the triangle
+    float inverseA;  // 1 / a, where the edge crosses a row
+    bool topLeft;    // pixel centres exactly on the edge belong to the triangle
 };
 
 // The colour and depth buffers of the target, width pixels a row.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "render/DxMatrices.h"
+#include "render/SoftwareLighting.h"
 #include "render/SoftwareTriangle.h"
 
 namespace {
@@ -298,12 +299,7 @@ SoftwareDevice::ClipVertex SoftwareDevice::TransformPosition(const Vertex& v,
     return c;
 }
 
-void SoftwareDevice::LightCorner(const Vertex& v, const VertexSetup& setup,
-                                 const Material& material, ClipVertex& c) {
-    Vec3 position = TransformPoint(setup.world, v.x, v.y, v.z);
-    Vec3 normal = TransformDirection(setup.world, v.nx, v.ny, v.nz);
-    LitColors lit = LightVertex(position, normal, setup.eye, material, setup.ambient, setup.lights,
-                                setup.specularOn);
+void SoftwareDevice::SetAttributes(const Vertex& v, const LitColors& lit, ClipVertex& c) {
     float attr[Attrs] = {v.tu,           v.tv,           lit.diffuse.r,
                          lit.diffuse.g,  lit.diffuse.b,  lit.diffuse.a,
                          lit.specular.r, lit.specular.g, lit.specular.b};
@@ -390,42 +386,81 @@ void Prefetch(const SoftwareDevice::TriangleSetup* t) {
 }  // namespace
 
 // A quad comes as (A, B, C) and (C, D, A): a corner equal to one of the previous triangle's, bit
-// for bit, is transformed and lit once. Corners are lit only for triangles that can be seen.
+// for bit, is transformed and lit once. Corners are lit only for triangles that can be seen, and
+// several at once.
 void SoftwareDevice::RunVertexStage(size_t firstDraw, size_t endDraw, RunWork& work) const {
     work.triangles.clear();
     work.bins.resize(BandCount());
     for (std::vector<uint32_t>& bin : work.bins) bin.clear();
     for (size_t d = firstDraw; d < endDraw; ++d) {
         const RecordedDraw& draw = draws_[d];
-        const VertexSetup& setup = setups_[draw.setup];
-        const Vertex* vertices = &recordedVertices_[draw.firstVertex];
-        const Vertex* previous[3] = {};
-        ClipVertex previousCorners[3];
-        bool previousLit[3] = {};
-        for (int i = 0; i + 2 < draw.vertexCount; i += 3) {
+        PlaceCorners(draw, work);
+        LightCorners(draw, work);
+        const int triangleCorners = draw.vertexCount / 3 * 3;
+        for (int i = 0; i < triangleCorners; i += 3) {
+            if (work.leftOut[i / 3]) continue;
             ClipVertex corners[3];
-            bool lit[3];
-            for (int k = 0; k < 3; ++k) {
-                const Vertex& v = vertices[i + k];
-                int m = 0;
-                while (m < 3 && !(previous[m] && SameVertex(*previous[m], v))) ++m;
-                corners[k] = m < 3 ? previousCorners[m] : TransformPosition(v, setup);
-                lit[k] = m < 3 && previousLit[m];
-            }
-            bool leftOut = LeftOut(corners, draw, setup.viewport);
-            for (int k = 0; k < 3; ++k) {
-                if (!leftOut && !lit[k])
-                    LightCorner(vertices[i + k], setup, draw.material, corners[k]);
-                previous[k] = &vertices[i + k];
-                previousCorners[k] = corners[k];
-                previousLit[k] = lit[k] || !leftOut;
-            }
-            if (leftOut) continue;
+            for (int k = 0; k < 3; ++k) corners[k] = work.corners[work.shared[i + k]];
             work.clipped.clear();
-            ClipAndQueue(corners, draw, setup.viewport, work.clipped);
+            ClipAndQueue(corners, draw, setups_[draw.setup].viewport, work.clipped);
             for (const QueuedTriangle& tri : work.clipped) SetUpAndBin(tri, work);
         }
     }
+}
+
+// The clip-space position of every distinct corner of the draw, which triangles are left out, and
+// which corners they need lit.
+void SoftwareDevice::PlaceCorners(const RecordedDraw& draw, RunWork& work) const {
+    const VertexSetup& setup = setups_[draw.setup];
+    const Vertex* vertices = &recordedVertices_[draw.firstVertex];
+    const int triangleCorners = draw.vertexCount / 3 * 3;
+    work.corners.resize(triangleCorners);
+    work.shared.resize(triangleCorners);
+    work.needsLight.assign(triangleCorners, 0);
+    work.leftOut.resize(triangleCorners / 3);
+    for (int i = 0; i < triangleCorners; i += 3) {
+        ClipVertex corners[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[i + k];
+            int m = 0;
+            while (i > 0 && m < 3 && !SameVertex(vertices[i - 3 + m], v)) ++m;
+            bool reused = i > 0 && m < 3;
+            work.shared[i + k] = reused ? work.shared[i - 3 + m] : i + k;
+            if (!reused) work.corners[i + k] = TransformPosition(v, setup);
+            corners[k] = work.corners[work.shared[i + k]];
+        }
+        bool leftOut = LeftOut(corners, draw, setup.viewport);
+        work.leftOut[i / 3] = leftOut;
+        for (int k = 0; k < 3 && !leftOut; ++k) work.needsLight[work.shared[i + k]] = 1;
+    }
+}
+
+// Lights the corners PlaceCorners marked, a batch at a time, and gives them their attributes.
+void SoftwareDevice::LightCorners(const RecordedDraw& draw, RunWork& work) const {
+    const VertexSetup& setup = setups_[draw.setup];
+    const Vertex* vertices = &recordedVertices_[draw.firstVertex];
+    software_lighting::Corners batch;
+    int members[software_lighting::MaxCorners];
+    auto lightBatch = [&] {
+        LitColors lit[software_lighting::MaxCorners];
+        software_lighting::LightCorners(batch, setup.eye, draw.material, setup.ambient,
+                                        setup.lights, setup.specularOn, lit);
+        for (int b = 0; b < batch.count; ++b)
+            SetAttributes(vertices[members[b]], lit[b], work.corners[members[b]]);
+        batch.count = 0;
+    };
+    for (size_t j = 0; j < work.needsLight.size(); ++j) {
+        if (!work.needsLight[j]) continue;
+        const Vertex& v = vertices[j];
+        Vec3 position = TransformPoint(setup.world, v.x, v.y, v.z);
+        Vec3 normal = TransformDirection(setup.world, v.nx, v.ny, v.nz);
+        int b = batch.count++;
+        batch.px[b] = position.x, batch.py[b] = position.y, batch.pz[b] = position.z;
+        batch.nx[b] = normal.x, batch.ny[b] = normal.y, batch.nz[b] = normal.z;
+        members[b] = static_cast<int>(j);
+        if (batch.count == software_lighting::MaxCorners) lightBatch();
+    }
+    if (batch.count > 0) lightBatch();
 }
 
 int SoftwareDevice::BandCount() const { return (height_ + BandRows - 1) / BandRows; }

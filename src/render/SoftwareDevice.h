@@ -101,6 +101,11 @@ public:
     struct TriangleSetup;  // edges and interpolation of one triangle, in SoftwareTriangle.h
     // What the vertex stage of one run of draws hands to the rasterizer.
     struct RunWork {
+        // The draw at hand, per vertex: its corner, and which vertex's corner it shares (an
+        // equal one of the triangle before, else itself); per triangle, whether it is left out.
+        std::vector<ClipVertex> corners;
+        std::vector<int> shared;
+        std::vector<uint8_t> needsLight, leftOut;
         std::vector<QueuedTriangle> clipped;  // the pieces of the triangle at hand
         std::vector<TriangleSetup> triangles;
         std::vector<std::vector<uint32_t>> bins;  // per band, the triangles touching it, in order
@@ -109,14 +114,15 @@ public:
 private:
     void GrowLightSlots(int index);
     static ClipVertex TransformPosition(const Vertex& vertex, const VertexSetup& setup);
-    static void LightCorner(const Vertex& vertex, const VertexSetup& setup,
-                            const Material& material, ClipVertex& c);
+    static void SetAttributes(const Vertex& vertex, const LitColors& lit, ClipVertex& c);
     static ScreenVertex ScreenPosition(const ClipVertex& c, const Viewport& vp);
     static ScreenVertex ToScreen(const ClipVertex& c, const Viewport& vp);
     static bool LeftOut(const ClipVertex* corners, const RecordedDraw& draw, const Viewport& vp);
     static void ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
                              const Viewport& vp, std::vector<QueuedTriangle>& out);
     void RunVertexStage(size_t firstDraw, size_t endDraw, RunWork& work) const;
+    void PlaceCorners(const RecordedDraw& draw, RunWork& work) const;
+    void LightCorners(const RecordedDraw& draw, RunWork& work) const;
     void SetUpAndBin(const QueuedTriangle& tri, RunWork& work) const;
     int BandCount() const;
     void Flush();

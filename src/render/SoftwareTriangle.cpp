@@ -153,6 +153,16 @@ bool SetUpTriangle(const SoftwareDevice::QueuedTriangle& tri, int width, int hei
 
 namespace {
 
+// floor and ceil of a number within ±1e9, without the library call the baseline processor needs.
+int FloorToInt(float v) {
+    int i = static_cast<int>(v);  // towards zero
+    return i - (static_cast<float>(i) > v);
+}
+int CeilToInt(float v) {
+    int i = static_cast<int>(v);
+    return i + (static_cast<float>(i) < v);
+}
+
 // Where E = a·x + rest is 0. Multiplying by 1 / a is off by a few units in the last place, far
 // inside the pixel of slack; an a so small that 1 / a overflows is divided by.
 float Crossing(const Edge& e, float rest) {
@@ -179,8 +189,8 @@ void RowSpan(const Edge* edges, float cy, int& first, int& last) {
         return;
     }
     // Clamped first: a nearly flat edge can put the crossing far outside any int.
-    first = static_cast<int>(std::clamp(std::floor(lo - 0.5f), -1e9f, 1e9f)) - 1;
-    last = static_cast<int>(std::clamp(std::ceil(hi - 0.5f), -1e9f, 1e9f)) + 1;
+    first = FloorToInt(std::clamp(lo - 0.5f, -1e9f, 1e9f)) - 1;
+    last = CeilToInt(std::clamp(hi - 0.5f, -1e9f, 1e9f)) + 1;
 }
 
 }  // namespace

@@ -85,20 +85,16 @@ struct Texels {
     VU nearest;
 };
 
-// Texel positions of the group; false when one of the drawn pixels lies too far out.
-bool SampleTexture(const TextureView& t, bool linear, VF u, VF v, MF drawn, Texels& out) {
+// The texel the nearest sampling reads at texel positions nx, ny.
+void NearestTexel(const TextureView& t, VF nx, VF ny, VI& x, VI& y) {
+    x = Wrapped(hn::Floor(nx), t.maskX);
+    y = Wrapped(hn::Floor(ny), t.maskY);
+}
+
+// The bilinear mix at texel positions nx − 0.5, ny − 0.5, and for a texture with a colour key the
+// key's texel, the nearest at nx, ny.
+bool MixFourTexels(const TextureView& t, VF nx, VF ny, VF lx, VF ly, MF drawn, Texels& out) {
     const DF df;
-    VF nx = u * hn::Set(df, static_cast<float>(t.width));
-    VF ny = v * hn::Set(df, static_cast<float>(t.height));
-    VF half = hn::Set(df, 0.5f);
-    VF lx = nx - half, ly = ny - half;
-    MF near = hn::And(hn::And(Near(nx), Near(ny)), hn::And(Near(lx), Near(ly)));
-    if (!hn::AllTrue(df, hn::Or(near, hn::Not(drawn)))) return false;
-    VI nearX = Wrapped(hn::Floor(nx), t.maskX), nearY = Wrapped(hn::Floor(ny), t.maskY);
-    if (!linear) {
-        out.color = out.nearest = Fetch(t, nearX, nearY);
-        return true;
-    }
     VF x0f = hn::Floor(lx), y0f = hn::Floor(ly);
     VI x0 = hn::ConvertTo(DI(), x0f), y0 = hn::ConvertTo(DI(), y0f);
     VI one = hn::Set(DI(), 1);
@@ -109,7 +105,10 @@ bool SampleTexture(const TextureView& t, bool linear, VF u, VF v, MF drawn, Texe
     VU fv = hn::BitCast(DU(), hn::ConvertTo(DI(), (ly - y0f) * weights));
     VU aa = Fetch(t, xa, ya), ba = Fetch(t, xb, ya), ab = Fetch(t, xa, yb), bb = Fetch(t, xb, yb);
     out.color = MixPacked(MixPacked(aa, ba, fu), MixPacked(ab, bb, fu), fv);
+    if (!t.hasKey) return true;
     // The colour key's texel is nearly always one of the four just read.
+    VI nearX, nearY;
+    NearestTexel(t, nx, ny, nearX, nearY);
     const DU du;
     auto columnA = hn::RebindMask(du, nearX == xa), columnB = hn::RebindMask(du, nearX == xb);
     auto rowA = hn::RebindMask(du, nearY == ya), rowB = hn::RebindMask(du, nearY == yb);
@@ -118,6 +117,22 @@ bool SampleTexture(const TextureView& t, bool linear, VF u, VF v, MF drawn, Texe
     auto found = hn::And(hn::Or(columnA, columnB), hn::Or(rowA, rowB));
     if (!hn::AllTrue(du, hn::Or(found, hn::RebindMask(du, hn::Not(drawn)))))
         out.nearest = hn::IfThenElse(found, out.nearest, Fetch(t, nearX, nearY));
+    return true;
+}
+
+// Texel positions of the group; false when one of the drawn pixels lies too far out.
+bool SampleTexture(const TextureView& t, bool linear, VF u, VF v, MF drawn, Texels& out) {
+    const DF df;
+    VF nx = u * hn::Set(df, static_cast<float>(t.width));
+    VF ny = v * hn::Set(df, static_cast<float>(t.height));
+    VF half = hn::Set(df, 0.5f);
+    VF lx = nx - half, ly = ny - half;
+    MF near = hn::And(hn::And(Near(nx), Near(ny)), hn::And(Near(lx), Near(ly)));
+    if (!hn::AllTrue(df, hn::Or(near, hn::Not(drawn)))) return false;
+    if (linear) return MixFourTexels(t, nx, ny, lx, ly, drawn, out);
+    VI nearX, nearY;
+    NearestTexel(t, nx, ny, nearX, nearY);
+    out.color = out.nearest = Fetch(t, nearX, nearY);
     return true;
 }
 

@@ -35,12 +35,12 @@ bool SameCorner(const Vertex& a, const Vertex& b) {
            a.tu == b.tu && a.tv == b.tv;
 }
 
-void AppendTriangle(std::vector<Vertex>& out, const Vertex& a, const Vertex& b, const Vertex& c,
-                    bool reversed) {
+void AppendTriangle(std::vector<const Vertex*>& out, const Vertex& a, const Vertex& b,
+                    const Vertex& c, bool reversed) {
     if (reversed)
-        out.insert(out.end(), {a, c, b});
+        out.insert(out.end(), {&a, &c, &b});
     else
-        out.insert(out.end(), {a, b, c});
+        out.insert(out.end(), {&a, &b, &c});
 }
 }  // namespace
 
@@ -94,7 +94,7 @@ ExportData GatherExport(ExportScope scope, const std::string& baseName) {
         const Poly& p = s.Polys[i];
         // Seen from the back only: the back becomes the written front.
         const bool reversed = p.Visibility == 2;
-        std::vector<Vertex>& out = data.groups[size_t(groupOfPoly[size_t(i)])].corners;
+        std::vector<const Vertex*>& out = data.groups[size_t(groupOfPoly[size_t(i)])].corners;
         AppendTriangle(out, p.Tri[0][0], p.Tri[0][1], p.Tri[0][2], reversed);
         const bool triangle = SameCorner(p.Tri[1][1], p.Tri[1][2]);  // D repeats A
         if (!triangle) AppendTriangle(out, p.Tri[1][0], p.Tri[1][1], p.Tri[1][2], reversed);

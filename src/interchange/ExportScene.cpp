@@ -175,27 +175,28 @@ private:
     }
 
     tinygltf::Primitive Primitive(const ExportGroup& g) {
-        const std::vector<Vertex>& corners = g.corners;
-        const bool anyNormal = std::any_of(corners.begin(), corners.end(), HasNormal);
+        const std::vector<const Vertex*>& corners = g.corners;
+        const bool anyNormal = std::any_of(corners.begin(), corners.end(),
+                                           [](const Vertex* v) { return HasNormal(*v); });
         tinygltf::Primitive p;
         p.mode = TINYGLTF_MODE_TRIANGLES;
         p.attributes["POSITION"] =
             AddAccessor(corners.size(), TINYGLTF_TYPE_VEC3, 3, true, [&](size_t i, float* out) {
-                const Vertex& v = corners[i];
+                const Vertex& v = *corners[i];
                 out[0] = v.x, out[1] = v.y, out[2] = Depth(v.z);
             });
         if (anyNormal)
             p.attributes["NORMAL"] = AddAccessor(
                 corners.size(), TINYGLTF_TYPE_VEC3, 3, false, [&](size_t i, float* out) {
                     const size_t t = i - i % 3;
-                    const auto n = HasNormal(corners[i])
-                                       ? UnitNormal(corners[i])
-                                       : FaceNormal(corners[t], corners[t + 1], corners[t + 2]);
+                    const auto n = HasNormal(*corners[i])
+                                       ? UnitNormal(*corners[i])
+                                       : FaceNormal(*corners[t], *corners[t + 1], *corners[t + 2]);
                     std::copy(n.begin(), n.end(), out);
                 });
         p.attributes["TEXCOORD_0"] = AddAccessor(
             corners.size(), TINYGLTF_TYPE_VEC2, 2, false,
-            [&](size_t i, float* out) { out[0] = corners[i].tu, out[1] = corners[i].tv; });
+            [&](size_t i, float* out) { out[0] = corners[i]->tu, out[1] = corners[i]->tv; });
         // Without material and seen from one side: glTF's default material, read back as none.
         if (g.material >= 0 || g.image >= 0 || g.doubleSided) p.material = MaterialFor(g);
         return p;
@@ -366,9 +367,10 @@ ExportFiles BuildObj(const ExportData& data, const std::string& fileName) {
     for (size_t g = 0; g < data.groups.size(); ++g) {
         const auto& corners = data.groups[g].corners;
         bool anyNormal = false;
-        for (const Vertex& v : corners) anyNormal = anyNormal || HasNormal(v);
+        for (const Vertex* v : corners) anyNormal = anyNormal || HasNormal(*v);
         obj += "usemtl " + names[g] + "\n";
-        for (const Vertex& v : corners) {
+        for (const Vertex* corner : corners) {
+            const Vertex& v = *corner;
             obj += "v " + Number(v.x) + " " + Number(v.y) + " " + Number(Depth(v.z)) + "\n";
             obj += "vt " + Number(v.tu) + " " + Number(1 - v.tv) + "\n";
             if (anyNormal) {

@@ -13,6 +13,9 @@ static_assert(sizeof(Vertex) == 8 * sizeof(float) && std::is_trivially_copyable_
 constexpr uint32_t Magic = 0x314D524E;  // "NRM1"
 constexpr size_t MaxMaterials = 1 << 16;
 constexpr size_t CornerBytes = sizeof(Vertex);
+// The fewest bytes each record takes, so no count can ask for more room than the stream holds.
+constexpr size_t SmallestTextureBytes = 2 * sizeof(uint32_t) + 1;
+constexpr size_t SmallestMaterialBytes = sizeof(uint32_t) + sizeof(Material) + sizeof(int32_t) + 1;
 constexpr size_t SmallestPolyBytes = sizeof(int32_t) + 1 + 3 * CornerBytes;
 constexpr float MaxPower = 1000;
 
@@ -111,7 +114,10 @@ bool TakeModel(Reader& in, ExtractedModel& model) {
     uint32_t magic = 0, textures = 0, materials = 0, polys = 0;
     if (!in.Take(magic) || magic != Magic || !in.Take(textures) || !in.Take(materials) ||
         !in.Take(polys) || textures > MaxMaterials || materials > MaxMaterials ||
-        polys > MaxModelFaces || polys > in.Left() / SmallestPolyBytes)
+        polys > MaxModelFaces ||
+        textures * SmallestTextureBytes + materials * SmallestMaterialBytes +
+                polys * SmallestPolyBytes >
+            in.Left())
         return false;
     model.textures.resize(textures);
     for (ModelTextureRef& t : model.textures)

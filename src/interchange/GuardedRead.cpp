@@ -112,6 +112,10 @@ bool AwaitRequest(int fd) {
 [[noreturn]] void Serve(GuardedWork work, const GuardLimits& limits, int fd, pid_t program) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the program
     if (::getppid() != program) ::_exit(IdleStatus);
+    // The program's files (and the locks held through them) are none of the child's business:
+    // only the socket and the standard streams stay open while it waits for requests.
+    ::close_range(3, static_cast<unsigned>(fd) - 1, 0);
+    ::close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
     ::signal(SIGPIPE, SIG_IGN);
     LimitMemory(limits.memoryBytes);
     // The child's memory stays its own between requests (within its limit), so the pages the

@@ -11,6 +11,11 @@
 #include <limits>
 
 #include "interchange/GuardedRead.h"
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 Vertex V(float x, float y, float z, float tu = 0, float tv = 0) {
@@ -149,5 +154,24 @@ TEST(ModelStreamTest, AResultOverTheLimitIsRefusedAndTheReaderAfterItWorks) {
     const GuardedOutcome small = RunGuarded(&Echo, "model", limits);
     ASSERT_TRUE(small.produced) << small.reason;
     EXPECT_EQ(small.result, "model");
+}
+
+// The reader is kept between requests: it must not keep the program's files open (and locks
+// held through them) after the program has closed them.
+TEST(ModelStreamTest, TheKeptReaderHoldsNoneOfTheProgramsFiles) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/locked";
+    TempFolder::Write(path, "x");
+    SetGuardedChildHook({});  // the next request starts a new reader
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const GuardLimits limits{std::chrono::seconds(5), size_t{256} << 20};
+    ASSERT_TRUE(RunGuarded(&Echo, "start", limits).produced);
+    ::close(held);
+    const int again = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the reader still holds the lock";
+    ::close(again);
 }
 }  // namespace

@@ -2,7 +2,8 @@
 // - importing a 100,000-triangle OBJ model simplified to 10,000 polygons, against the model
 //   library reading the same file and meshoptimizer simplifying its triangles to 10,000;
 // - exporting a 10,000-polygon scene as .glb, against tinygltf writing the same triangles (made
-//   ready beforehand) into a file.
+//   ready beforehand) into a file; and, for reference, the same written as the program's safe
+//   replace writes (temporary file, flushed to the disk, renamed).
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <sstream>
 
 #include "interchange/ExportScene.h"
@@ -145,53 +149,86 @@ void BM_ExportGlb(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportGlb)->Unit(benchmark::kMillisecond);
 
+// The same 20,000 triangles as the scene's polygons, laid out as glTF's arrays.
+struct LaidOut {
+    std::vector<float> pos, nrm, uv;
+};
+
+LaidOut LayOut() {
+    LaidOut out;
+    for (int i = 0; i < MaxPolys; ++i)
+        for (const auto& tri : Scene().Polys[i].Tri)
+            for (const Vertex& v : tri) {
+                out.pos.insert(out.pos.end(), {v.x, v.y, -v.z});
+                out.nrm.insert(out.nrm.end(), {v.nx, v.ny, -v.nz});
+                out.uv.insert(out.uv.end(), {v.tu, v.tv});
+            }
+    return out;
+}
+
+// tinygltf's .glb of the laid-out triangles.
+std::string GlbOf(const LaidOut& data) {
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    tinygltf::Buffer buffer;
+    auto add = [&](const std::vector<float>& values, int type) {
+        const auto* b = reinterpret_cast<const unsigned char*>(values.data());
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = buffer.data.size();
+        view.byteLength = values.size() * 4;
+        buffer.data.insert(buffer.data.end(), b, b + view.byteLength);
+        model.bufferViews.push_back(view);
+        tinygltf::Accessor a;
+        a.bufferView = int(model.bufferViews.size() - 1);
+        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        a.type = type;
+        a.count = values.size() / (type == TINYGLTF_TYPE_VEC2 ? 2 : 3);
+        model.accessors.push_back(a);
+        return int(model.accessors.size() - 1);
+    };
+    tinygltf::Primitive p;
+    p.attributes["POSITION"] = add(data.pos, TINYGLTF_TYPE_VEC3);
+    p.attributes["NORMAL"] = add(data.nrm, TINYGLTF_TYPE_VEC3);
+    p.attributes["TEXCOORD_0"] = add(data.uv, TINYGLTF_TYPE_VEC2);
+    model.buffers.push_back(std::move(buffer));
+    tinygltf::Mesh mesh;
+    mesh.primitives.push_back(p);
+    model.meshes.push_back(mesh);
+    tinygltf::TinyGLTF writer;
+    std::ostringstream out;
+    writer.WriteGltfSceneToStream(&model, out, false, true);
+    return out.str();
+}
+
 // The floor: tinygltf writes the same 20,000 triangles, already laid out, into a file.
 void BM_FloorTinygltfWrite(benchmark::State& state) {
     const Setting& setting = TheSetting();
     FillScene();
-    std::vector<float> pos, nrm, uv;
-    for (int i = 0; i < MaxPolys; ++i)
-        for (const auto& tri : Scene().Polys[i].Tri)
-            for (const Vertex& v : tri) {
-                pos.insert(pos.end(), {v.x, v.y, -v.z});
-                nrm.insert(nrm.end(), {v.nx, v.ny, -v.nz});
-                uv.insert(uv.end(), {v.tu, v.tv});
-            }
-    for (auto _ : state) {
-        tinygltf::Model model;
-        model.asset.version = "2.0";
-        tinygltf::Buffer buffer;
-        auto add = [&](const std::vector<float>& values, int type) {
-            const auto* b = reinterpret_cast<const unsigned char*>(values.data());
-            tinygltf::BufferView view;
-            view.buffer = 0;
-            view.byteOffset = buffer.data.size();
-            view.byteLength = values.size() * 4;
-            buffer.data.insert(buffer.data.end(), b, b + view.byteLength);
-            model.bufferViews.push_back(view);
-            tinygltf::Accessor a;
-            a.bufferView = int(model.bufferViews.size() - 1);
-            a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-            a.type = type;
-            a.count = values.size() / (type == TINYGLTF_TYPE_VEC2 ? 2 : 3);
-            model.accessors.push_back(a);
-            return int(model.accessors.size() - 1);
-        };
-        tinygltf::Primitive p;
-        p.attributes["POSITION"] = add(pos, TINYGLTF_TYPE_VEC3);
-        p.attributes["NORMAL"] = add(nrm, TINYGLTF_TYPE_VEC3);
-        p.attributes["TEXCOORD_0"] = add(uv, TINYGLTF_TYPE_VEC2);
-        model.buffers.push_back(std::move(buffer));
-        tinygltf::Mesh mesh;
-        mesh.primitives.push_back(p);
-        model.meshes.push_back(mesh);
-        tinygltf::TinyGLTF writer;
-        std::ostringstream out;
-        writer.WriteGltfSceneToStream(&model, out, false, true);
-        std::ofstream(setting.Out("floor.glb"), std::ios::binary) << out.str();
-    }
+    const LaidOut data = LayOut();
+    for (auto _ : state) std::ofstream(setting.Out("floor.glb"), std::ios::binary) << GlbOf(data);
 }
 BENCHMARK(BM_FloorTinygltfWrite)->Unit(benchmark::kMillisecond);
+
+// For reference, not the floor: the same, written so that no crash can lose the file (a
+// temporary file beside it, flushed to the disk, then renamed over it), as every save of the
+// program writes.
+void BM_ReferenceTinygltfWriteFlushed(benchmark::State& state) {
+    const Setting& setting = TheSetting();
+    FillScene();
+    const LaidOut data = LayOut();
+    const std::string temp = setting.Out("flushed.glb.tmp"), path = setting.Out("flushed.glb");
+    for (auto _ : state) {
+        const std::string bytes = GlbOf(data);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 &&
+                        ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
+                        ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_ReferenceTinygltfWriteFlushed)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -35,12 +35,12 @@ bool SameCorner(const Vertex& a, const Vertex& b) {
            a.tu == b.tu && a.tv == b.tv;
 }
 
-void AppendTriangle(std::vector<Vertex>& out, const Vertex& a, const Vertex& b, const Vertex& c,
-                    bool reversed) {
+void AppendTriangle(std::vector<const Vertex*>& out, const Vertex& a, const Vertex& b,
+                    const Vertex& c, bool reversed) {
     if (reversed)
-        out.insert(out.end(), {a, c, b});
+        out.insert(out.end(), {&a, &c, &b});
     else
-        out.insert(out.end(), {a, b, c});
+        out.insert(out.end(), {&a, &b, &c});
 }
 }  // namespace
 
@@ -68,7 +68,10 @@ ExportData GatherExport(ExportScope scope, const std::string& baseName) {
         return index;
     };
 
+    // Each polygon's group first, so every group's corners are made room for once.
     std::map<std::tuple<int32_t, int32_t, bool>, size_t> groupOf;
+    std::vector<int32_t> groupOfPoly(size_t(s.NumPolys), -1);
+    std::vector<size_t> polysIn;
     for (int16_t i = 0; i < s.NumPolys; ++i) {
         const Poly& p = s.Polys[i];
         if (scope == ExportScope::Selection && p.Sel != 1) continue;
@@ -76,15 +79,22 @@ ExportData GatherExport(ExportScope scope, const std::string& baseName) {
         const int32_t material =
             p.MatNr >= 0 && size_t(p.MatNr) < data.materials.size() ? p.MatNr : -1;
         const bool both = p.Visibility == 1;
-        const auto key = std::make_tuple(image, material, both);
-        auto it = groupOf.find(key);
-        if (it == groupOf.end()) {
-            it = groupOf.emplace(key, data.groups.size()).first;
+        const auto [it, added] =
+            groupOf.emplace(std::make_tuple(image, material, both), data.groups.size());
+        if (added) {
             data.groups.push_back({image, material, both, {}});
+            polysIn.push_back(0);
         }
+        groupOfPoly[size_t(i)] = static_cast<int32_t>(it->second);
+        ++polysIn[it->second];
+    }
+    for (size_t g = 0; g < data.groups.size(); ++g) data.groups[g].corners.reserve(polysIn[g] * 6);
+    for (int16_t i = 0; i < s.NumPolys; ++i) {
+        if (groupOfPoly[size_t(i)] < 0) continue;
+        const Poly& p = s.Polys[i];
         // Seen from the back only: the back becomes the written front.
         const bool reversed = p.Visibility == 2;
-        std::vector<Vertex>& out = data.groups[it->second].corners;
+        std::vector<const Vertex*>& out = data.groups[size_t(groupOfPoly[size_t(i)])].corners;
         AppendTriangle(out, p.Tri[0][0], p.Tri[0][1], p.Tri[0][2], reversed);
         const bool triangle = SameCorner(p.Tri[1][1], p.Tri[1][2]);  // D repeats A
         if (!triangle) AppendTriangle(out, p.Tri[1][0], p.Tri[1][1], p.Tri[1][2], reversed);

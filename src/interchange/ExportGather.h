@@ -21,7 +21,9 @@ struct ExportGroup {
     int32_t image = -1;     // index into ExportData::images, -1 = untextured
     int32_t material = -1;  // index into ExportData::materials, -1 = none
     bool doubleSided = false;
-    std::vector<Vertex> corners;  // triangle list in the scene's axes, front side clockwise
+    // Triangle list in the scene's axes, front side clockwise: the scene's own corners, so the
+    // data is good while the scene is unchanged.
+    std::vector<const Vertex*> corners;
 };
 
 struct ExportData {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 
 #include "interchange/ExportGather.h"
 #include "platform/Prompts.h"
@@ -52,6 +53,7 @@ public:
     }
 
     tinygltf::Model Build(bool embedImages) {
+        model_.buffers[0].data.reserve(BufferBytes(embedImages));
         AddImages(embedImages);
         tinygltf::Mesh mesh;
         for (const ExportGroup& g : data_.groups)
@@ -67,37 +69,63 @@ public:
     }
 
 private:
-    int AddView(const void* bytes, size_t size, int target) {
-        std::vector<unsigned char>& buffer = model_.buffers[0].data;
-        while (buffer.size() % 4 != 0) buffer.push_back(0);
-        tinygltf::BufferView view;
-        view.buffer = 0;
-        view.byteOffset = buffer.size();
-        view.byteLength = size;
-        view.target = target;
-        const auto* b = static_cast<const unsigned char*>(bytes);
-        buffer.insert(buffer.end(), b, b + size);
-        model_.bufferViews.push_back(view);
-        return static_cast<int>(model_.bufferViews.size() - 1);
+    // The buffer's size (every view rounded up to a multiple of 4), so it is made once.
+    size_t BufferBytes(bool embedImages) const {
+        size_t bytes = 0;
+        if (embedImages)
+            for (const ExportImage& img : data_.images) bytes += img.png.size() + 3;
+        for (const ExportGroup& g : data_.groups) bytes += g.corners.size() * 8 * sizeof(float);
+        return bytes;
     }
 
-    int AddAccessor(const std::vector<float>& values, int type, int components, bool bounds) {
-        tinygltf::Accessor a;
-        a.bufferView =
-            AddView(values.data(), values.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
-        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        a.type = type;
-        a.count = values.size() / size_t(components);
-        if (bounds) {
-            a.minValues.assign(size_t(components), INFINITY);
-            a.maxValues.assign(size_t(components), -INFINITY);
-            for (size_t i = 0; i < values.size(); ++i) {
-                const size_t c = i % size_t(components);
-                a.minValues[c] = std::min<double>(a.minValues[c], values[i]);
-                a.maxValues[c] = std::max<double>(a.maxValues[c], values[i]);
+    // Room for `size` bytes at the end of the buffer (at a multiple of 4) as a new view: its
+    // index, and where its bytes start.
+    std::pair<int, size_t> NewView(size_t size, int target) {
+        std::vector<unsigned char>& buffer = model_.buffers[0].data;
+        const size_t offset = (buffer.size() + 3) / 4 * 4;
+        buffer.resize(offset + size);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = offset;
+        view.byteLength = size;
+        view.target = target;
+        model_.bufferViews.push_back(view);
+        return {static_cast<int>(model_.bufferViews.size() - 1), offset};
+    }
+
+    int AddView(const void* bytes, size_t size, int target) {
+        const auto [view, offset] = NewView(size, target);
+        std::memcpy(model_.buffers[0].data.data() + offset, bytes, size);
+        return view;
+    }
+
+    // A float accessor over `count` elements of `components` each, written by fill(element,
+    // values) straight into the buffer; with the bounds of each component when asked.
+    template <typename Fill>
+    int AddAccessor(size_t count, int type, size_t components, bool bounds, Fill fill) {
+        const size_t stride = components * sizeof(float);
+        const auto [view, offset] = NewView(count * stride, TINYGLTF_TARGET_ARRAY_BUFFER);
+        unsigned char* at = model_.buffers[0].data.data() + offset;
+        float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (size_t i = 0; i < count; ++i, at += stride) {
+            float values[3];
+            fill(i, values);
+            std::memcpy(at, values, stride);
+            for (size_t c = 0; c < components && bounds; ++c) {
+                low[c] = std::min(low[c], values[c]);
+                high[c] = std::max(high[c], values[c]);
             }
         }
-        model_.accessors.push_back(a);
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        a.type = type;
+        a.count = count;
+        if (bounds) {
+            a.minValues.assign(low, low + components);
+            a.maxValues.assign(high, high + components);
+        }
+        model_.accessors.push_back(std::move(a));
         return static_cast<int>(model_.accessors.size() - 1);
     }
 
@@ -147,25 +175,28 @@ private:
     }
 
     tinygltf::Primitive Primitive(const ExportGroup& g) {
-        std::vector<float> pos, nrm, uv;
-        bool anyNormal = false;
-        for (const Vertex& v : g.corners) anyNormal = anyNormal || HasNormal(v);
-        for (size_t i = 0; i < g.corners.size(); ++i) {
-            const Vertex& v = g.corners[i];
-            pos.insert(pos.end(), {v.x, v.y, Depth(v.z)});
-            uv.insert(uv.end(), {v.tu, v.tv});
-            if (!anyNormal) continue;
-            const size_t t = i - i % 3;
-            const auto n = HasNormal(v)
-                               ? UnitNormal(v)
-                               : FaceNormal(g.corners[t], g.corners[t + 1], g.corners[t + 2]);
-            nrm.insert(nrm.end(), n.begin(), n.end());
-        }
+        const std::vector<const Vertex*>& corners = g.corners;
+        const bool anyNormal = std::any_of(corners.begin(), corners.end(),
+                                           [](const Vertex* v) { return HasNormal(*v); });
         tinygltf::Primitive p;
         p.mode = TINYGLTF_MODE_TRIANGLES;
-        p.attributes["POSITION"] = AddAccessor(pos, TINYGLTF_TYPE_VEC3, 3, true);
-        if (anyNormal) p.attributes["NORMAL"] = AddAccessor(nrm, TINYGLTF_TYPE_VEC3, 3, false);
-        p.attributes["TEXCOORD_0"] = AddAccessor(uv, TINYGLTF_TYPE_VEC2, 2, false);
+        p.attributes["POSITION"] =
+            AddAccessor(corners.size(), TINYGLTF_TYPE_VEC3, 3, true, [&](size_t i, float* out) {
+                const Vertex& v = *corners[i];
+                out[0] = v.x, out[1] = v.y, out[2] = Depth(v.z);
+            });
+        if (anyNormal)
+            p.attributes["NORMAL"] = AddAccessor(
+                corners.size(), TINYGLTF_TYPE_VEC3, 3, false, [&](size_t i, float* out) {
+                    const size_t t = i - i % 3;
+                    const auto n = HasNormal(*corners[i])
+                                       ? UnitNormal(*corners[i])
+                                       : FaceNormal(*corners[t], *corners[t + 1], *corners[t + 2]);
+                    std::copy(n.begin(), n.end(), out);
+                });
+        p.attributes["TEXCOORD_0"] = AddAccessor(
+            corners.size(), TINYGLTF_TYPE_VEC2, 2, false,
+            [&](size_t i, float* out) { out[0] = corners[i]->tu, out[1] = corners[i]->tv; });
         // Without material and seen from one side: glTF's default material, read back as none.
         if (g.material >= 0 || g.image >= 0 || g.doubleSided) p.material = MaterialFor(g);
         return p;
@@ -230,12 +261,37 @@ bool KeepImageUri(const std::string*, const std::string*, const tinygltf::Image*
     return false;
 }
 
+// A stream buffer that appends to a string with room made at the start (a string stream grows by
+// doubling, and copies its text once more when it is taken).
+class TextSink : public std::streambuf {
+public:
+    explicit TextSink(size_t expected) { text_.reserve(expected); }
+    std::string Take() { return std::move(text_); }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::string text_;
+};
+
+constexpr size_t JsonRoom = size_t{1} << 16;
+
 std::string GltfText(const tinygltf::Model& model, bool binary) {
     tinygltf::TinyGLTF writer;
     writer.SetImageWriter(&KeepImageUri, nullptr);
-    std::ostringstream out;
+    TextSink sink(binary ? model.buffers[0].data.size() + JsonRoom : JsonRoom);
+    std::ostream out(&sink);
     if (!writer.WriteGltfSceneToStream(&model, out, !binary, binary)) return {};
-    return out.str();
+    return sink.Take();
 }
 
 std::string BaseName(const std::string& fileName) { return fs::path(fileName).stem().string(); }
@@ -311,9 +367,10 @@ ExportFiles BuildObj(const ExportData& data, const std::string& fileName) {
     for (size_t g = 0; g < data.groups.size(); ++g) {
         const auto& corners = data.groups[g].corners;
         bool anyNormal = false;
-        for (const Vertex& v : corners) anyNormal = anyNormal || HasNormal(v);
+        for (const Vertex* v : corners) anyNormal = anyNormal || HasNormal(*v);
         obj += "usemtl " + names[g] + "\n";
-        for (const Vertex& v : corners) {
+        for (const Vertex* corner : corners) {
+            const Vertex& v = *corner;
             obj += "v " + Number(v.x) + " " + Number(v.y) + " " + Number(Depth(v.z)) + "\n";
             obj += "vt " + Number(v.tu) + " " + Number(1 - v.tv) + "\n";
             if (anyNormal) {

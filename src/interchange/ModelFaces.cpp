@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 struct P3 {
@@ -103,18 +102,75 @@ bool TryJoin(const ModelPoly& t, const ModelPoly& u, ModelPoly& quad) {
     return false;
 }
 
+uint64_t Mix(uint64_t h) {  // spreads every bit of the key over the whole word
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
 uint64_t PlaceHash(const Vertex& v) {
     uint32_t bits[3];
     std::memcpy(&bits[0], &v.x, 4);
     std::memcpy(&bits[1], &v.y, 4);
     std::memcpy(&bits[2], &v.z, 4);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
-    return h;
+    return Mix(Mix(bits[0] | uint64_t(bits[1]) << 32) ^ bits[2]);
 }
+
 // The edge from a to b (a hash of both places: equal places give equal keys; a clash only costs a
 // TryJoin that finds no shared edge).
-uint64_t EdgeKey(const Vertex& a, const Vertex& b) { return PlaceHash(a) * 31 + PlaceHash(b); }
+uint64_t EdgeKey(const Vertex& a, const Vertex& b) { return Mix(PlaceHash(a) + PlaceHash(b) * 3); }
+
+// The directed edges of the triangles not yet joined, by key, so a partner (the same edge the
+// other way round) is found without a search of all: chains of entries in flat arrays, each
+// chain in the triangles' order.
+class EdgeTable {
+public:
+    EdgeTable(const std::vector<ModelPoly>& polys, const std::vector<bool>& used) {
+        size_t edges = 0;
+        for (size_t i = 0; i < polys.size(); ++i) edges += polys[i].triangle && !used[i] ? 3 : 0;
+        size_t buckets = 1;
+        while (buckets < edges) buckets *= 2;
+        mask_ = buckets - 1;
+        head_.assign(edges ? buckets : 0, None);
+        entries_.reserve(edges);
+        for (size_t i = polys.size(); i-- > 0;)
+            if (polys[i].triangle && !used[i])
+                for (int k = 3; k-- > 0;) {
+                    const uint64_t key = EdgeKey(polys[i].corner[k], polys[i].corner[(k + 1) % 3]);
+                    uint32_t& head = head_[key & mask_];
+                    entries_.push_back({key, static_cast<uint32_t>(i), head});
+                    head = static_cast<uint32_t>(entries_.size() - 1);
+                }
+    }
+
+    // Calls visit(poly) for each triangle with an edge of the key until it returns true.
+    template <typename Visit>
+    bool Find(uint64_t key, Visit visit) const {
+        if (head_.empty()) return false;
+        for (uint32_t e = head_[key & mask_]; e != None; e = entries_[e].next)
+            if (entries_[e].key == key && visit(entries_[e].poly)) return true;
+        return false;
+    }
+
+private:
+    static constexpr uint32_t None = ~uint32_t{0};
+    struct Entry {
+        uint64_t key;
+        uint32_t poly;
+        uint32_t next;
+    };
+    size_t mask_ = 0;
+    std::vector<uint32_t> head_;
+    std::vector<Entry> entries_;
+};
+
+// Whether the triangle at i and the next one join (into `joined`).
+bool JoinsNext(const std::vector<ModelPoly>& polys, size_t i, ModelPoly& joined) {
+    return i + 1 < polys.size() && polys[i].triangle && polys[i + 1].triangle &&
+           polys[i + 1].material == polys[i].material && TryJoin(polys[i], polys[i + 1], joined);
+}
 }  // namespace
 
 ModelPoly TrianglePoly(const Vertex& a, const Vertex& b, const Vertex& c, int32_t material) {
@@ -149,42 +205,28 @@ void AppendFace(const std::vector<Vertex>& face, int32_t material, std::vector<M
 }
 
 std::vector<ModelPoly> JoinCoplanarPairs(const std::vector<ModelPoly>& polys) {
-    // The triangles' directed edges by their corners' places, so a partner (the same edge the
-    // other way round) is found without a search of all.
-    std::unordered_multimap<uint64_t, size_t> byEdge;
-    byEdge.reserve(polys.size() * 3);
-    for (size_t i = 0; i < polys.size(); ++i)
-        if (polys[i].triangle)
-            for (int k = 0; k < 3; ++k)
-                byEdge.emplace(EdgeKey(polys[i].corner[k], polys[i].corner[(k + 1) % 3]), i);
-    std::vector<bool> used(polys.size(), false);
+    // First the triangles that join the next one: a quad written as its two triangles keeps them
+    // together. The rest look for a partner anywhere among those left.
+    std::vector<bool> used(polys.size(), false), leadsPair(polys.size(), false);
+    ModelPoly joined;
+    for (size_t i = 0; i + 1 < polys.size(); ++i)
+        if (!used[i] && JoinsNext(polys, i, joined)) used[i] = used[i + 1] = leadsPair[i] = true;
+    const EdgeTable edges(polys, used);
     std::vector<ModelPoly> out;
     out.reserve(polys.size());
     for (size_t i = 0; i < polys.size(); ++i) {
+        const ModelPoly& t = polys[i];
+        if (leadsPair[i] && JoinsNext(polys, i, joined)) out.push_back(joined);
         if (used[i]) continue;
         used[i] = true;
-        const ModelPoly& t = polys[i];
-        if (!t.triangle) {
-            out.push_back(t);
-            continue;
-        }
-        ModelPoly joined;
-        // The next triangle first: a quad written as its two triangles keeps them together.
-        bool found = i + 1 < polys.size() && !used[i + 1] && polys[i + 1].triangle &&
-                     polys[i + 1].material == t.material && TryJoin(t, polys[i + 1], joined);
-        if (found) used[i + 1] = true;
-        for (int k = 0; k < 3 && !found; ++k) {
-            const auto [first, last] =
-                byEdge.equal_range(EdgeKey(t.corner[(k + 1) % 3], t.corner[k]));
-            for (auto it = first; it != last && !found; ++it) {
-                const size_t j = it->second;
-                if (used[j] || polys[j].material != t.material) continue;
-                if (TryJoin(t, polys[j], joined)) {
-                    used[j] = true;
-                    found = true;
-                }
-            }
-        }
+        bool found = false;
+        for (int k = 0; k < 3 && t.triangle && !found; ++k)
+            found = edges.Find(EdgeKey(t.corner[(k + 1) % 3], t.corner[k]), [&](size_t j) {
+                if (used[j] || polys[j].material != t.material || !TryJoin(t, polys[j], joined))
+                    return false;
+                used[j] = true;
+                return true;
+            });
         out.push_back(found ? joined : t);
     }
     return out;

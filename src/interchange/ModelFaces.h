@@ -16,5 +16,7 @@ void AppendFace(const std::vector<Vertex>& face, int32_t material, std::vector<M
 ModelPoly TrianglePoly(const Vertex& a, const Vertex& b, const Vertex& c, int32_t material);
 
 // Joins pairs of triangles of the same material that share an edge (equal corners) and lie in
-// one plane into quads; every triangle joins at most once. Quads are kept as they are.
+// one plane into quads; every triangle joins at most once. A triangle that joins the one after it
+// is joined with that one first (a quad written as its two triangles); the rest join with any
+// partner left. Quads are kept as they are.
 std::vector<ModelPoly> JoinCoplanarPairs(const std::vector<ModelPoly>& polys);

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "interchange/GuardedRead.h"
 #include "interchange/ModelFaces.h"
+#include "interchange/ModelStream.h"
 #include "scene/FileNotation.h"
 
 namespace {
@@ -45,10 +47,10 @@ bool ReadBounded(const std::string& path, size_t limit, std::string& bytes) {
     return ok;
 }
 
-// A stream over bytes it owns.
-class OwnedBytesStream : public Assimp::IOStream {
+// A stream over bytes held elsewhere (the model file, read once before the model library starts).
+class BytesStream : public Assimp::IOStream {
 public:
-    explicit OwnedBytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit BytesStream(std::string_view bytes) : bytes_(bytes) {}
     size_t Read(void* buffer, size_t size, size_t count) override {
         if (size == 0) return 0;
         const size_t n = std::min(count, (bytes_.size() - pos_) / size);
@@ -70,18 +72,46 @@ public:
     void Flush() override {}
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
     size_t pos_ = 0;
 };
+
+// A stream over bytes it owns (a further file the model names); the bytes are held by a base that
+// is built before the stream that views them.
+struct HeldBytes {
+    std::string bytes;
+};
+class OwnedBytesStream : private HeldBytes, public BytesStream {
+public:
+    explicit OwnedBytesStream(std::string bytes)
+        : HeldBytes{std::move(bytes)}, BytesStream(HeldBytes::bytes) {}
+};
+
+fs::path ModelFolder(const std::string& modelPath) {
+    return fs::weakly_canonical(fs::absolute(fs::path(modelPath).parent_path()));
+}
+
+// The canonical path of a file inside the folder (or below it), or "" for one outside it.
+std::string ResolveIn(const fs::path& folder, const char* file) {
+    if (!file || !*file) return {};
+    fs::path p(file);
+    if (p.is_relative()) p = folder / p;
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(p, ec);
+    if (ec) return {};
+    const std::string text = canonical.string();
+    const std::string root = folder.string() + "/";
+    return text.starts_with(root) ? text : std::string();
+}
 
 // Hands the model library the model file (already read) and, through the regular-file guard with
 // a size bound, only files in the model's own folder or below it. Everything else does not exist.
 class ModelFolderIO : public Assimp::IOSystem {
 public:
-    ModelFolderIO(const std::string& modelPath, std::string modelBytes)
-        : folder_(fs::weakly_canonical(fs::absolute(fs::path(modelPath).parent_path()))),
+    ModelFolderIO(const std::string& modelPath, const std::string& modelBytes)
+        : folder_(ModelFolder(modelPath)),
           modelPath_(Resolve(modelPath.c_str())),
-          modelBytes_(std::move(modelBytes)) {}
+          modelBytes_(modelBytes) {}
 
     bool Exists(const char* file) const override {
         const std::string path = Resolve(file);
@@ -95,7 +125,7 @@ public:
         if (mode && std::strchr(mode, 'w')) return nullptr;
         const std::string path = Resolve(file);
         if (path.empty()) return nullptr;
-        if (path == modelPath_) return new OwnedBytesStream(modelBytes_);
+        if (path == modelPath_) return new BytesStream(modelBytes_);
         std::string bytes;
         if (read_ > MaxModelFileBytes * 2 || !ReadBounded(path, MaxModelFileBytes, bytes))
             return nullptr;
@@ -104,30 +134,19 @@ public:
     }
     void Close(Assimp::IOStream* stream) override { delete stream; }
 
-    // The canonical path of a file inside the model's folder, or "" for one outside it.
-    std::string Resolve(const char* file) const {
-        if (!file || !*file) return {};
-        fs::path p(file);
-        if (p.is_relative()) p = folder_ / p;
-        std::error_code ec;
-        const fs::path canonical = fs::weakly_canonical(p, ec);
-        if (ec) return {};
-        const std::string text = canonical.string();
-        const std::string root = folder_.string() + "/";
-        return text.starts_with(root) ? text : std::string();
-    }
-
 private:
+    std::string Resolve(const char* file) const { return ResolveIn(folder_, file); }
+
     fs::path folder_;
     std::string modelPath_;
-    std::string modelBytes_;
+    const std::string& modelBytes_;
     size_t read_ = 0;
 };
 
 // Faces keep the model's order (no sorting by kind); points and lines are passed over when the
-// faces are read.
-constexpr unsigned ReadSteps =
-    aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
+// faces are read. The model library's joining of equal vertices is left out: faces are read
+// corner by corner, and simplifying indexes the corners itself.
+constexpr unsigned ReadSteps = aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
 
 Color4 MaterialColor(const aiMaterial& m, const char* key, unsigned type, unsigned index,
                      const Color4& fallback) {
@@ -166,30 +185,40 @@ Material ConvertMaterial(const aiMaterial& m) {
     return out;
 }
 
+// The model library's scene as the program's polygons and materials, with the textures named by
+// reference; nothing is read beyond the scene itself.
 class SceneReader {
 public:
-    SceneReader(const aiScene& scene, const ModelFolderIO* io, const std::string& extension)
-        : scene_(scene), io_(io), gltf_(extension == "gltf" || extension == "glb") {}
+    SceneReader(const aiScene& scene, const std::string& extension)
+        : scene_(scene), gltf_(extension == "gltf" || extension == "glb") {}
 
-    ModelReadResult Read() {
+    bool Read(ExtractedModel& model, std::string& reason) {
         size_t faces = 0;
         for (unsigned i = 0; i < scene_.mNumMeshes; ++i) faces += scene_.mMeshes[i]->mNumFaces;
-        if (faces > MaxModelFaces)
-            return {{},
-                    "The model has " + std::to_string(faces) + " faces, more than " +
-                        std::to_string(MaxModelFaces) + "."};
+        if (faces > MaxModelFaces) {
+            reason = "The model has " + std::to_string(faces) + " faces, more than " +
+                     std::to_string(MaxModelFaces) + ".";
+            return false;
+        }
         for (unsigned i = 0; i < scene_.mNumMaterials; ++i) ReadMaterial(*scene_.mMaterials[i]);
         if (scene_.mRootNode) WalkNode(*scene_.mRootNode, aiMatrix4x4());
-        if (!finite_) return {{}, "The model has coordinates that are not numbers."};
-        if (data_.polys.empty()) return {{}, "The model has no faces."};
-        return {std::move(data_), {}};
+        if (!finite_)
+            reason = "The model has coordinates that are not numbers.";
+        else if (data_.polys.size() > MaxModelFaces)
+            reason = "The model has more than " + std::to_string(MaxModelFaces) + " polygons.";
+        else if (data_.polys.empty())
+            reason = "The model has no faces.";
+        else
+            model = std::move(data_);
+        return reason.empty();
     }
 
 private:
     void ReadMaterial(const aiMaterial& m) {
         ModelMaterial mat;
         aiString name;
-        if (m.Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS) mat.name = name.C_Str();
+        if (m.Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS)
+            mat.name = std::string(name.C_Str()).substr(0, MaxModelNameBytes);
         mat.material = ConvertMaterial(m);
         int twoSided = 0;
         if (m.Get(AI_MATKEY_TWOSIDED, twoSided) == aiReturn_SUCCESS) mat.twoSided = twoSided != 0;
@@ -203,31 +232,27 @@ private:
     int32_t TextureFor(const std::string& path) {
         if (const auto known = textureIndex_.find(path); known != textureIndex_.end())
             return known->second;
-        QImage image = LoadTexture(path);
-        int32_t index = -1;
-        if (!image.isNull()) {
-            index = static_cast<int32_t>(data_.textures.size());
-            data_.textures.push_back({fs::path(path).filename().string(), std::move(image)});
-        }
-        textureIndex_[path] = index;
-        return index;
+        ModelTextureRef texture;
+        if (!ReferTo(path, texture)) return textureIndex_[path] = -1;
+        const auto index = static_cast<int32_t>(data_.textures.size());
+        data_.textures.push_back(std::move(texture));
+        return textureIndex_[path] = index;
     }
 
-    QImage LoadTexture(const std::string& path) {
+    // A texture held in the model travels as its bytes, one beside it as its name.
+    bool ReferTo(const std::string& path, ModelTextureRef& texture) const {
         if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.c_str())) {
-            if (embedded->mHeight != 0) return {};  // raw texel arrays: none of our formats
-            return QImage::fromData(
-                reinterpret_cast<const uchar*>(embedded->pcData),
-                static_cast<int>(std::min<unsigned>(embedded->mWidth, MaxModelFileBytes)));
+            if (embedded->mHeight != 0) return false;  // raw texel arrays: none of our formats
+            texture.embedded = true;
+            texture.name = fs::path(path).filename().string();
+            texture.bytes.assign(reinterpret_cast<const char*>(embedded->pcData),
+                                 std::min<size_t>(embedded->mWidth, MaxModelFileBytes));
+            return true;
         }
-        if (!io_) return {};
-        std::string name = path;
-        std::replace(name.begin(), name.end(), '\\', '/');
-        const std::string resolved = io_->Resolve(name.c_str());
-        std::string bytes;
-        if (resolved.empty() || !ReadBounded(resolved, MaxModelFileBytes, bytes)) return {};
-        return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
+        if (path.empty() || path.size() > MaxModelNameBytes) return false;
+        texture.name = path;
+        std::replace(texture.name.begin(), texture.name.end(), '\\', '/');
+        return true;
     }
 
     void WalkNode(const aiNode& node, const aiMatrix4x4& parent) {
@@ -273,6 +298,7 @@ private:
             IsNoMaterial(mesh.mMaterialIndex) ? -1 : int32_t(mesh.mMaterialIndex);
         std::vector<Vertex> face;
         std::vector<ModelPoly> polys;
+        polys.reserve(mesh.mNumFaces);
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& src = mesh.mFaces[f];
             if (src.mNumIndices < 3) continue;  // points and lines are no polygons
@@ -282,7 +308,11 @@ private:
                     face.push_back(CornerOf(mesh, src.mIndices[k], transform, normalTransform));
             AppendFace(face, material, polys);
         }
-        for (const ModelPoly& p : JoinCoplanarPairs(polys)) data_.polys.push_back(p);
+        std::vector<ModelPoly> joined = JoinCoplanarPairs(polys);
+        if (data_.polys.empty())
+            data_.polys = std::move(joined);
+        else
+            data_.polys.insert(data_.polys.end(), joined.begin(), joined.end());
     }
 
     // The model library's stand-in for faces without a material: its default material, which for
@@ -295,9 +325,8 @@ private:
     }
 
     const aiScene& scene_;
-    const ModelFolderIO* io_;
     bool gltf_;
-    ModelData data_;
+    ExtractedModel data_;
     std::map<std::string, int32_t> textureIndex_;
     bool finite_ = true;
 };
@@ -314,41 +343,136 @@ std::string ReasonOf(const Assimp::Importer& importer) {
     return reason.empty() ? "The model library could not read it." : reason;
 }
 
+// The model library reads the model (given by its file, or by its bytes without further files)
+// and the result is the stream the program takes.
+bool Extract(const std::string& path, const std::string& bytes, std::string& stream,
+             std::string& reason) {
+    Assimp::Importer importer;
+    importer.SetIOHandler(new ModelFolderIO(path, bytes));  // the importer owns and deletes it
+    const aiScene* scene = importer.ReadFile(path, ReadSteps);
+    if (!scene) {
+        reason = ReasonOf(importer);
+        return false;
+    }
+    ExtractedModel model;
+    if (!SceneReader(*scene, Extension(path)).Read(model, reason)) return false;
+    stream = EncodeModel(model);
+    return true;
+}
+
+// The texture's image: decoded from the model's bytes, or read from the file it names in the
+// model's folder (or below it); a null image when there is none.
+QImage LoadTexture(const ModelTextureRef& texture, const std::string& folder) {
+    std::string fileBytes;
+    const std::string* bytes = &texture.bytes;
+    if (!texture.embedded) {
+        if (folder.empty()) return {};
+        const std::string resolved = ResolveIn(folder, texture.name.c_str());
+        if (resolved.empty() || !ReadBounded(resolved, MaxModelFileBytes, fileBytes)) return {};
+        bytes = &fileBytes;
+    }
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                            static_cast<int>(bytes->size()));
+}
+
+// Loads the textures the model names; a material whose texture can't be loaded has none.
+ModelData WithTextures(ExtractedModel&& extracted, const std::string& folder) {
+    ModelData model;
+    model.polys = std::move(extracted.polys);
+    model.materials = std::move(extracted.materials);
+    std::vector<int32_t> loaded(extracted.textures.size(), -1);
+    for (size_t i = 0; i < extracted.textures.size(); ++i) {
+        QImage image = LoadTexture(extracted.textures[i], folder);
+        if (image.isNull()) continue;
+        loaded[i] = static_cast<int32_t>(model.textures.size());
+        const std::string& name = extracted.textures[i].name;
+        model.textures.push_back({fs::path(name).filename().string(), std::move(image)});
+    }
+    for (ModelMaterial& m : model.materials)
+        if (m.texture >= 0) m.texture = loaded[size_t(m.texture)];
+    return model;
+}
+
+// The requests the guarded reader serves: a model file ('F' and its path) or a model in memory
+// ('B', the length of the extension hint, the hint and the bytes).
+constexpr char FileRequest = 'F';
+constexpr char BytesRequest = 'B';
+
+std::string FileFailure() {
+    return "The file cannot be read, or it is larger than " +
+           std::to_string(MaxModelFileBytes >> 20) + " MB.";
+}
+
+bool ServeRequest(std::string_view request, std::string& stream, std::string& reason) {
+    if (request.empty()) return false;
+    const std::string_view rest = request.substr(1);
+    if (request[0] == FileRequest) {
+        const std::string path(rest);
+        std::string bytes;
+        if (!ReadBounded(path, MaxModelFileBytes, bytes)) {
+            reason = FileFailure();
+            return false;
+        }
+        return Extract(path, bytes, stream, reason);
+    }
+    uint32_t hintSize = 0;
+    if (request[0] != BytesRequest || rest.size() < sizeof hintSize) return false;
+    std::memcpy(&hintSize, rest.data(), sizeof hintSize);
+    if (hintSize > rest.size() - sizeof hintSize) return false;
+    const std::string hint(rest.substr(sizeof hintSize, hintSize));
+    const std::string_view bytes = rest.substr(sizeof hintSize + hintSize);
+    return ExtractModelBytes(bytes.data(), bytes.size(), hint, stream, reason);
+}
+
+ModelReadResult ReadGuarded(const std::string& request, const std::string& folder) {
+    const GuardedOutcome read = RunGuarded(&ServeRequest, request, ModelReadLimits());
+    if (!read.produced) return {{}, read.reason};
+    return ModelFromStream(read.result, folder);
+}
 }  // namespace
 
+// The model library may loop without end, crash or allocate without bound on a hostile file: it
+// reads in a child process with limits, and the program takes only the stream the child gives.
 ModelReadResult ReadModelFile(const std::string& path) {
-    std::string bytes;
-    if (!ReadBounded(path, MaxModelFileBytes, bytes))
-        return {{},
-                "The file cannot be read, or it is larger than " +
-                    std::to_string(MaxModelFileBytes >> 20) + " MB."};
-    // The model library itself may loop without end, crash or allocate without bound on a hostile
-    // file: it reads the file first in a child process with limits, and here only once that worked.
-    const GuardedOutcome check = RunGuarded(
-        [&](std::string& reason) {
-            Assimp::Importer importer;
-            importer.SetIOHandler(new ModelFolderIO(path, bytes));
-            if (importer.ReadFile(path, ReadSteps)) return true;
-            reason = ReasonOf(importer);
-            return false;
-        },
-        ModelReadLimits());
-    if (!check.produced) return {{}, check.reason};
-    Assimp::Importer importer;
-    auto* io = new ModelFolderIO(path, std::move(bytes));
-    importer.SetIOHandler(io);  // the importer owns and deletes it
-    const aiScene* scene = importer.ReadFile(path, ReadSteps);
-    if (!scene) return {{}, ReasonOf(importer)};
-    return SceneReader(*scene, io, Extension(path)).Read();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {{}, FileFailure()};
+    return ReadGuarded(FileRequest + path, ModelFolder(path).string());
 }
 
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint) {
     if (size > MaxModelFileBytes) return {{}, "The model is too large."};
+    std::string request(1, BytesRequest);
+    const auto hintSize = static_cast<uint32_t>(extensionHint.size());
+    request.append(reinterpret_cast<const char*>(&hintSize), sizeof hintSize);
+    request += extensionHint;
+    request.append(static_cast<const char*>(data), size);
+    return ReadGuarded(request, {});
+}
+
+bool ExtractModelBytes(const void* data, size_t size, const std::string& extensionHint,
+                       std::string& stream, std::string& reason) {
+    if (size > MaxModelFileBytes) {
+        reason = "The model is too large.";
+        return false;
+    }
     Assimp::Importer importer;
     const aiScene* scene =
         importer.ReadFileFromMemory(data, size, ReadSteps, extensionHint.c_str());
-    if (!scene) return {{}, ReasonOf(importer)};
-    return SceneReader(*scene, nullptr, Extension("x." + extensionHint)).Read();
+    if (!scene) {
+        reason = ReasonOf(importer);
+        return false;
+    }
+    ExtractedModel model;
+    if (!SceneReader(*scene, Extension("x." + extensionHint)).Read(model, reason)) return false;
+    stream = EncodeModel(model);
+    return true;
+}
+
+ModelReadResult ModelFromStream(std::string_view stream, const std::string& folder) {
+    ExtractedModel extracted;
+    std::string reason;
+    if (!DecodeModel(stream, extracted, reason)) return {{}, reason};
+    return {WithTextures(std::move(extracted), folder), {}};
 }
 
 std::string CouldNotImportMessage(const std::string& path, const std::string& reason) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "interchange/ModelData.h"
 
@@ -19,12 +20,21 @@ struct ModelReadResult {
     std::string reason;  // why it could not be read, when model is empty
 };
 
-// The model library reads the file first in a child process within ModelReadLimits() (see
-// GuardedRead.h); a reader that runs over the time, crashes or runs out of room gives a reason.
+// The model library reads the file once, in a child process within ModelReadLimits() (see
+// GuardedRead.h), and hands back the model as a stream (ModelStream.h) that is checked here before
+// the model is built; a reader that runs over the time, crashes or runs out of room gives a
+// reason. Textures the model names are read here, only from its folder or below it.
 ModelReadResult ReadModelFile(const std::string& path);
 // The same from bytes in memory (no further files), the format told by the extension hint
-// ("obj", "glb", …), read in this process without a child (the fuzz target's way in).
+// ("obj", "glb", …).
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint);
+
+// The two halves of ReadModelBytes, each in this process (the fuzz target's way in): the child's
+// reading of the bytes into the stream (false with the reason), and the program's taking of a
+// stream (textures named by file looked up in `folder`, none when it is empty).
+bool ExtractModelBytes(const void* data, size_t size, const std::string& extensionHint,
+                       std::string& stream, std::string& reason);
+ModelReadResult ModelFromStream(std::string_view stream, const std::string& folder);
 
 // "Couldn't import the model <path>." with the reason on a line of its own.
 std::string CouldNotImportMessage(const std::string& path, const std::string& reason);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/wait.h>
+
 #include "InterchangeFixture.h"
 #include "appearance/LibraryFiles.h"
 #include "interchange/GuardedRead.h"
@@ -287,6 +289,7 @@ TEST_F(ModelImportTest, AReaderThatHangsCrashesOrOverrunsItsRoomIsStoppedAndChan
         ChosenModel chosen;
         EXPECT_FALSE(ChooseAndReadModel(chosen)) << c.name;
         EXPECT_EQ(Scene().NumPolys, 0);
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.name << ": a reader left running";
     }
     SetGuardedChildHook({});
     ModelReadLimits() = before;

@@ -1,0 +1,177 @@
+// The stream the guarded model reader hands back: a model goes through it whole, and a stream
+// that is damaged or out of bounds is refused before anything is built from it. And the guarded
+// reader itself: a result over its limit is refused, and the reader after it works.
+#include "interchange/ModelStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "interchange/GuardedRead.h"
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+Vertex V(float x, float y, float z, float tu = 0, float tv = 0) {
+    Vertex v;
+    v.x = x, v.y = y, v.z = z, v.nx = 0, v.ny = 0, v.nz = 1, v.tu = tu, v.tv = tv;
+    return v;
+}
+
+// A textured quad and an untextured triangle, with two materials and an embedded texture.
+ExtractedModel SmallModel() {
+    ExtractedModel m;
+    ModelPoly quad;
+    quad.corner[0] = V(0, 0, 0, 0, 0), quad.corner[1] = V(1, 0, 0, 1, 0);
+    quad.corner[2] = V(1, 1, 0, 1, 1), quad.corner[3] = V(0, 1, 0, 0, 1);
+    quad.material = 0;
+    ModelPoly tri;
+    tri.corner[0] = V(2, 0, 0), tri.corner[1] = V(3, 0, 0), tri.corner[2] = V(3, 1, 0);
+    tri.corner[3] = tri.corner[0];
+    tri.triangle = true;
+    tri.material = 1;
+    m.polys = {quad, tri};
+    ModelMaterial wood;
+    wood.name = "wood";
+    wood.material.diffuse = {0.8f, 0.5f, 0.2f, 0.25f};
+    wood.material.power = 20;
+    wood.texture = 0;
+    ModelMaterial plain;
+    plain.name = "plain";
+    plain.twoSided = true;
+    m.materials = {wood, plain};
+    m.textures = {{"*0", true, std::string("\x89PNG...", 7)}, {"bark.png", false, {}}};
+    return m;
+}
+
+bool SameBits(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(ModelStreamTest, AModelGoesThroughTheStreamWhole) {
+    const ExtractedModel sent = SmallModel();
+    ExtractedModel got;
+    std::string reason;
+    ASSERT_TRUE(DecodeModel(EncodeModel(sent), got, reason)) << reason;
+    ASSERT_EQ(got.polys.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(got.polys[i].triangle, sent.polys[i].triangle);
+        EXPECT_EQ(got.polys[i].material, sent.polys[i].material);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(SameBits(got.polys[i].corner[k], sent.polys[i].corner[k])) << i << k;
+    }
+    ASSERT_EQ(got.materials.size(), 2u);
+    EXPECT_EQ(got.materials[0].name, "wood");
+    EXPECT_EQ(got.materials[0].material.diffuse, sent.materials[0].material.diffuse);
+    EXPECT_EQ(got.materials[0].material.power, 20);
+    EXPECT_EQ(got.materials[0].texture, 0);
+    EXPECT_TRUE(got.materials[1].twoSided);
+    ASSERT_EQ(got.textures.size(), 2u);
+    EXPECT_TRUE(got.textures[0].embedded);
+    EXPECT_EQ(got.textures[0].bytes, sent.textures[0].bytes);
+    EXPECT_FALSE(got.textures[1].embedded);
+    EXPECT_EQ(got.textures[1].name, "bark.png");
+}
+
+// The stream's layout where a case patches it: the header's counts, then (without textures and
+// materials) the first polygon's material and its number of corners.
+constexpr size_t PolyCountAt = 12;
+constexpr size_t CornerCountAt = 20;
+
+std::string Patched(std::string stream, size_t at, const void* value, size_t size) {
+    std::memcpy(stream.data() + at, value, size);
+    return stream;
+}
+
+TEST(ModelStreamTest, ADamagedOrOutOfBoundsStreamIsRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto changed = [](const std::function<void(ExtractedModel&)>& change) {
+        ExtractedModel m = SmallModel();
+        change(m);
+        return EncodeModel(m);
+    };
+    ExtractedModel bare;
+    bare.polys = SmallModel().polys;
+    bare.polys[0].material = bare.polys[1].material = -1;
+    const std::string plain = EncodeModel(bare);
+    const uint32_t manyPolys = 4'000'000;
+    const uint8_t fiveCorners = 5;
+    struct Case {
+        const char* what;
+        std::string stream;
+    };
+    const Case cases[] = {
+        {"a coordinate that is no number", changed([&](auto& m) { m.polys[1].corner[2].y = nan; })},
+        {"an infinite normal", changed([](auto& m) {
+             m.polys[0].corner[1].nx = std::numeric_limits<float>::infinity();
+         })},
+        {"a material outside the table", changed([](auto& m) { m.polys[1].material = 2; })},
+        {"a texture outside the table", changed([](auto& m) { m.materials[0].texture = 2; })},
+        {"a colour above 1", changed([](auto& m) { m.materials[1].material.specular.g = 1.5f; })},
+        {"a negative power", changed([](auto& m) { m.materials[0].material.power = -1; })},
+        {"bytes after the end", plain + "x"},
+        {"more polygons than the bytes hold",
+         Patched(plain, PolyCountAt, &manyPolys, sizeof manyPolys)},
+        {"a polygon of five corners",
+         Patched(plain, CornerCountAt, &fiveCorners, sizeof fiveCorners)},
+        {"another kind of stream", "NRM2" + plain.substr(4)},
+    };
+    for (const Case& c : cases) {
+        ExtractedModel got;
+        std::string reason;
+        EXPECT_FALSE(DecodeModel(c.stream, got, reason)) << c.what;
+        EXPECT_EQ(reason, "The model's reader gave damaged data.") << c.what;
+        EXPECT_TRUE(got.polys.empty() && got.materials.empty()) << c.what;
+    }
+    // Cut off anywhere, the stream is refused.
+    const std::string whole = EncodeModel(SmallModel());
+    for (size_t size = 0; size < whole.size(); ++size) {
+        ExtractedModel got;
+        std::string reason;
+        EXPECT_FALSE(DecodeModel(std::string_view(whole).substr(0, size), got, reason)) << size;
+    }
+    ExtractedModel empty, got;
+    std::string reason;
+    EXPECT_FALSE(DecodeModel(EncodeModel(empty), got, reason));
+    EXPECT_EQ(reason, "The model has no faces.");
+}
+
+bool Echo(std::string_view request, std::string& result, std::string&) {
+    result.assign(request);
+    return true;
+}
+
+TEST(ModelStreamTest, AResultOverTheLimitIsRefusedAndTheReaderAfterItWorks) {
+    const GuardLimits limits{std::chrono::seconds(5), size_t{256} << 20, size_t{1} << 20};
+    const std::string large((size_t{1} << 20) + 1, 'm');
+    const GuardedOutcome over = RunGuarded(&Echo, large, limits);
+    EXPECT_FALSE(over.produced);
+    EXPECT_EQ(over.reason, "The model's reader gave more than 1 MB of data.");
+    const GuardedOutcome small = RunGuarded(&Echo, "model", limits);
+    ASSERT_TRUE(small.produced) << small.reason;
+    EXPECT_EQ(small.result, "model");
+}
+
+// The reader is kept between requests: it must not keep the program's files open (and locks
+// held through them) after the program has closed them.
+TEST(ModelStreamTest, TheKeptReaderHoldsNoneOfTheProgramsFiles) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/locked";
+    TempFolder::Write(path, "x");
+    SetGuardedChildHook({});  // the next request starts a new reader
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const GuardLimits limits{std::chrono::seconds(5), size_t{256} << 20};
+    ASSERT_TRUE(RunGuarded(&Echo, "start", limits).produced);
+    ::close(held);
+    const int again = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the reader still holds the lock";
+    ::close(again);
+}
+}  // namespace

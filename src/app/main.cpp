@@ -15,6 +15,7 @@
 #include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
+#include "workspace/UndoHistory.h"
 #include "workspace/forms/AfterFirstPaint.h"
 #include "workspace/forms/AutosaveWiring.h"
 #include "workspace/forms/FormUnits.h"
@@ -45,10 +46,15 @@ void ReportFirstPaint(long long launchedNs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The scene's tables (megabytes, every page of them cleared) are made by a second thread
-    // while this one makes the application object; the graphics start is the first to use them.
-    std::jthread sceneTables([] { Scene(); });
+    // The scene's tables and the undo history's copy of them (megabytes, every page of them
+    // written) are made by a second thread while this one makes the application object. The
+    // start-up resets the history again later, into the memory taken here.
+    std::jthread sceneTables([] {
+        Scene();
+        ResetUndoHistory();
+    });
     QApplication app(argc, argv);
+    sceneTables.join();
     // The name decides the user's data folder; the desktop file name ties the windows to the
     // launcher entry and its icon (the window icon follows the first paint, below).
     QApplication::setApplicationName("NorrikCAD");
@@ -60,7 +66,6 @@ int main(int argc, char** argv) {
 
     // Graphics first; a failure has shown its message and ends the program. The OpenGL kind is
     // taken once the window is painted.
-    sceneTables.join();
     InstallPlatformGraphics();
     if (!StartPlatformGraphics()) {
         InstallPrompts(nullptr);

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     AssignMaterialToSelection();
     UpdateMenus();
 
-    auto* dialog = form.findChild<EditPolyForm*>("EditPolyForm");
+    auto* dialog = form.Dialog<EditPolyForm>("EditPolyForm");
     dialog->Open();
     QApplication::processEvents();
     dialog->findChild<QPushButton*>("NextTex")->click();

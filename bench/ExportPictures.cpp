@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
     const std::string game = MakeGameFolder(root);
     const std::string out = argv[1];
 
-    auto* exportDialog = form.findChild<SaveAsZT*>("SaveAsZT");
+    auto* exportDialog = form.Dialog<SaveAsZT>("SaveAsZT");
     exportDialog->Open();
     exportDialog->Chooser().OpenFolder(game);
     bool saved = SaveWidget(*exportDialog, out + "/export-save-as-zantor-map.png");
     exportDialog->hide();
-    auto* restoreDialog = form.findChild<RestoreZT*>("RestoreZT");
+    auto* restoreDialog = form.Dialog<RestoreZT>("RestoreZT");
     restoreDialog->Open();
     restoreDialog->Chooser().OpenFolder(game);
     saved = SaveWidget(*restoreDialog, out + "/export-restore-original-map.png") && saved;

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::ofstream(s.MatFilePath) << "0\r\n";
 
     form.MenuItem("BuildSzeneImportModel")->trigger();
-    QWidget* dialog = form.findChild<QWidget*>("ImportModelForm");
+    QWidget* dialog = form.Dialog("ImportModelForm");
     if (!dialog || !dialog->isVisible()) return 1;
     dialog->findChild<QLineEdit*>("ScaleBox")->setText("1.5");
     bool saved = SavePicture(*dialog, docs + "/import-model-dialog.png");

@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
 
     const std::string out = argv[1];
     form.MenuItem("BuildSzeneSetTex")->trigger();
-    auto* textures = form.findChild<TexForm*>("TexForm");
+    auto* textures = form.Dialog<TexForm>("TexForm");
     bool saved = textures && Save(*textures, out + "/texform.png");
     form.MenuItem("BuildSzeneSetMat")->trigger();
-    auto* materials = form.findChild<MatForm*>("MatForm");
+    auto* materials = form.Dialog<MatForm>("MatForm");
     saved = materials && Save(*materials, out + "/matform.png") && saved;
     InstallPrompts(nullptr);
     return saved ? 0 : 1;

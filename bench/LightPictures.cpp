@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     RedrawView();
 
     form.MenuItem("BuildSzeneAddLight")->trigger();
-    auto* dialog = form.findChild<LightForm*>("LightForm");
+    auto* dialog = form.Dialog<LightForm>("LightForm");
     if (!dialog) return 1;
     dialog->findChild<QPushButton*>("NewLight")->click();
     dialog->findChild<QPushButton*>("NewLight")->click();

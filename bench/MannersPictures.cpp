@@ -46,7 +46,7 @@ void ClickCorner(int16_t poly, int corner) {
 
 bool StatusLinePicture(MainForm& form, const std::string& out) {
     form.MenuItem("BuildSzeneAddObj")->trigger();
-    auto* chooser = form.findChild<QWidget*>("AddPolyForm");
+    auto* chooser = form.Dialog("AddPolyForm");
     chooser->findChild<QRadioButton*>("Auswahl9")->click();  // a floor by clicking
     chooser->findChild<QPushButton*>("OK")->click();
     ClickCorner(0, 0);
@@ -56,14 +56,14 @@ bool StatusLinePicture(MainForm& form, const std::string& out) {
 
 bool AboutPicture(MainForm& form, const std::string& out) {
     form.MenuItem("ExtraInfo")->trigger();
-    QWidget* about = form.findChild<QWidget*>("AboutBox");
+    QWidget* about = form.Dialog("AboutBox");
     return about && SavePicture(*about, out + "/about-box.png");
 }
 
 bool SharpPreviewPicture(MainForm& form, const std::string& out) {
     form.MenuItem("ViewPreview")->trigger();
     form.MenuItem("Extra3DSettings")->trigger();
-    auto* dialog = form.findChild<QWidget*>("Setting3DForm");
+    auto* dialog = form.Dialog("Setting3DForm");
     auto* list = dialog->findChild<QComboBox*>("Resolut");
     list->setCurrentIndex(list->findText("Size of the view"));
     dialog->findChild<QPushButton*>("Accept")->click();

@@ -77,8 +77,8 @@ bool DialogPictures(MainForm& form, const std::string& out) {
     Scene().EditMode = 1;
     AddPoly({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, true, 3);  // the by-clicking part usable
     UpdateMenus();
-    auto* chooser = form.findChild<AddPolyForm*>("AddPolyForm");
-    auto* sizes = form.findChild<EditPosForm*>("EditPosForm");
+    auto* chooser = form.Dialog<AddPolyForm>("AddPolyForm");
+    auto* sizes = form.Dialog<EditPosForm>("EditPosForm");
     chooser->Open();
     chooser->findChild<QRadioButton*>("Auswahl1")->setChecked(true);
     const bool chooserSaved = SaveWidget(*chooser, out + "/objects-add-object.png");

@@ -20,5 +20,5 @@ void ConnectSubsystemsToMainForm(MainForm& form) {
     ConnectExportToMainForm(form);
     ConnectLibrariesToMainForm(form);
     ConnectInterchangeToMainForm(form);
-    AddToolTips(form);  // the dialogs made above
+    AddToolTips(form);  // the controls added above; each dialog gets its tips when it is made
 }

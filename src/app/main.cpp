@@ -1,19 +1,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
 
 #include "app/ProgramWiring.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
+#include "scene/SceneState.h"
 #include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
+#include "workspace/UndoHistory.h"
+#include "workspace/forms/AfterFirstPaint.h"
 #include "workspace/forms/AutosaveWiring.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
@@ -27,51 +30,35 @@ namespace {
 // the milliseconds from that moment to the end of the main window's first paint, and the
 // processor time it used until then, and quits. Without the variable nothing of this happens.
 // Besides it the program reads only the crash test's hook (see AutosaveWiring).
-class FirstPaintProbe : public QObject {
-public:
-    FirstPaintProbe(MainForm& form, long long launchedNs) : launchedNs_(launchedNs) {
-        form.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            watched->removeEventFilter(this);
-            // Queued, so that it runs once the whole window (the view included) is painted.
-            QMetaObject::invokeMethod(
-                this, [this] { Report(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void Report() const {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const long long nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-        std::printf("first paint after %.1f ms (%.1f ms of processor time)\n",
-                    double(nowNs - launchedNs_) / 1e6, cpuMs);
-        std::fflush(stdout);
-        QApplication::quit();
-    }
-
-    long long launchedNs_;
-    bool seen_ = false;
-};
+void ReportFirstPaint(long long launchedNs) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("first paint after %.1f ms (%.1f ms of processor time)\n",
+                double(nowNs - launchedNs) / 1e6, cpuMs);
+    std::fflush(stdout);
+    QApplication::quit();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The scene's tables and the undo history's copy of them (megabytes, every page of them
+    // written) are made by a second thread while this one makes the application object. The
+    // start-up resets the history again later, into the memory taken here.
+    std::jthread sceneTables([] {
+        Scene();
+        ResetUndoHistory();
+    });
     QApplication app(argc, argv);
+    sceneTables.join();
     // The name decides the user's data folder; the desktop file name ties the windows to the
-    // launcher entry and its icon.
+    // launcher entry and its icon (the window icon follows the first paint, below).
     QApplication::setApplicationName("NorrikCAD");
     QGuiApplication::setDesktopFileName("org.norrikcad.NorrikCAD");
-    QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD"));
     KeepRecentScenesInUserSettings();
     QtPrompts prompts;
     InstallPrompts(&prompts);
@@ -91,9 +78,11 @@ int main(int argc, char** argv) {
     ConnectAutosaveToMainForm(form);
     StartUpEditControls();
     ConnectUndoToMainForm(form);
-    std::unique_ptr<FirstPaintProbe> probe;
+    // Looking the icon up in the icon themes takes longer than painting the window.
+    AfterFirstPaint(
+        form, [] { QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD")); });
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
-        probe = std::make_unique<FirstPaintProbe>(form, std::atoll(launched));
+        AfterFirstPaint(form, [at = std::atoll(launched)] { ReportFirstPaint(at); });
     form.showMaximized();
     // The scene named on the command line (Qt has taken its own options out), or at the first
     // start the House example; once the window is up, so a box shows over it.

@@ -123,10 +123,11 @@ bool SoftwareDevice::CreateTarget(int width, int height) {
     recordedVertices_.clear();
     width_ = width;
     height_ = height;
-    color_ = QImage(width, height, QImage::Format_ARGB32);
-    color_.fill(0xFF000000u);
-    depth_.assign(static_cast<size_t>(width) * height, 1.0f);
-    pendingClear_.reset();
+    // Black and far, but made only when first drawn or shown (see Flush): the start's device,
+    // replaced by the OpenGL kind before it draws, never touches the memory.
+    color_ = QImage();
+    depth_ = {};
+    pendingClear_ = PendingClear{0xFF000000u, 1.0f};
     SetViewport({0, 0, width, height, 0, 1});
     return true;
 }
@@ -488,6 +489,10 @@ static void OnThreads(int count, Job job) {
 // triangles in the order they were drawn, so the picture is the same with any number of threads.
 void SoftwareDevice::Flush() {
     if (width_ == 0 || (draws_.empty() && !pendingClear_)) return;
+    if (color_.isNull()) {  // a new target, whose clear is pending
+        color_ = QImage(width_, height_, QImage::Format_ARGB32);
+        depth_.resize(static_cast<size_t>(width_) * height_);
+    }
     colorBits_ = WritableColor();  // copies the picture if a frame handed out still shares it
     if (draws_.empty()) {
         if (pendingClear_) ClearRows(0, height_ - 1);

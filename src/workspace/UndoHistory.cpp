@@ -78,13 +78,13 @@ struct Snapshot {
     Values values;
 };
 
-Snapshot TakeSnapshot() {
-    Snapshot shot;
+// Into the snapshot's own memory: a snapshot taken anew (each start, Open and New) then touches
+// no fresh pages, which cost more than the copy itself.
+void TakeSnapshot(Snapshot& shot) {
     const auto live = LiveTables();
     for (int t = 0; t < TableCount; ++t)
         shot.tables[t].assign(live[t].data, live[t].data + live[t].recordSize * live[t].count);
     shot.values = LiveValues();
-    return shot;
 }
 
 // Consecutive changed records of one table, as they were and as they became.
@@ -351,7 +351,7 @@ void EndTyping() {
 void ResetUndoHistory() {
     History& h = TheHistory();
     h.started = true;
-    h.recorded = TakeSnapshot();
+    TakeSnapshot(h.recorded);
     h.steps.clear();
     h.applied = 0;
     h.droppedContentId = NoStep;

@@ -449,6 +449,19 @@ TEST(SoftwareDeviceTest, TargetSizes) {
 namespace {
 
 // The device draws on into its own copy while a frame handed out is still held.
+// A target is black with its depth far until the first clear, also when made anew after drawing
+// (its memory is only taken when it is first drawn or shown).
+TEST(SoftwareDeviceTest, ANewTargetIsBlackAndFarUntilCleared) {
+    Harness h;
+    ASSERT_EQ(Pixel(h.Draw(FullQuad(0.2f)), 5, 5), 0xFFFF0000u);
+    ASSERT_TRUE(h.device.CreateTarget(Size, Size / 2));
+    QImage fresh = h.device.Frame();
+    EXPECT_EQ(fresh.size(), QSize(Size, Size / 2));
+    EXPECT_EQ(Pixel(fresh, 5, 5), 0xFF000000u);
+    ASSERT_TRUE(h.device.CreateTarget(Size, Size));
+    EXPECT_EQ(Pixel(h.Draw(FullQuad(0.99f)), 5, 5), 0xFFFF0000u);
+}
+
 TEST(SoftwareDeviceTest, FrameHandedOutStaysAsItWas) {
     Harness h;
     QImage red = h.Draw(FullQuad());

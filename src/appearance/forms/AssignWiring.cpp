@@ -1,27 +1,25 @@
 #include "appearance/forms/AssignWiring.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include "appearance/TextureProjection.h"
 #include "appearance/forms/EditPolyForm.h"
 #include "workspace/forms/MainForm.h"
 
 namespace {
-// The dialog the completed texture sheet shows again; it lives as long as the main window.
-EditPolyForm* assignDialog = nullptr;
+// The window whose assignment dialog the completed texture sheet shows again.
+QPointer<MainForm> owner;
 
 void ShowAssignDialog() {
-    if (assignDialog) assignDialog->Open();
+    if (owner) owner->Dialog<EditPolyForm>("EditPolyForm")->Open();
 }
 }  // namespace
 
 void ConnectAssignToMainForm(MainForm& form) {
-    auto* dialog = new EditPolyForm(&form);
-    assignDialog = dialog;
-    QObject::connect(dialog, &QObject::destroyed, [dialog] {
-        if (assignDialog == dialog) assignDialog = nullptr;
-    });
-    QObject::connect(form.MenuItem("EditSzeneSetPoly"), &QAction::triggered, dialog,
-                     &EditPolyForm::Open);
+    owner = &form;
+    form.AddDialog("EditPolyForm", [&form] { return new EditPolyForm(&form); });
+    QObject::connect(form.MenuItem("EditSzeneSetPoly"), &QAction::triggered, &form,
+                     &ShowAssignDialog);
     InstallTextureSheetAction(&ShowAssignDialog);
 }

@@ -15,12 +15,12 @@ constexpr const char* MaterialsCheck = "material library";
 }  // namespace
 
 void ConnectLibrariesToMainForm(MainForm& form) {
-    auto* textures = new TexForm(&form);
-    auto* materials = new MatForm(&form);
-    QObject::connect(form.MenuItem("BuildSzeneSetTex"), &QAction::triggered, textures,
-                     &TexForm::Open);
-    QObject::connect(form.MenuItem("BuildSzeneSetMat"), &QAction::triggered, materials,
-                     &MatForm::Open);
+    form.AddDialog("TexForm", [&form] { return new TexForm(&form); });
+    form.AddDialog("MatForm", [&form] { return new MatForm(&form); });
+    QObject::connect(form.MenuItem("BuildSzeneSetTex"), &QAction::triggered, &form,
+                     [&form] { form.Dialog<TexForm>("TexForm")->Open(); });
+    QObject::connect(form.MenuItem("BuildSzeneSetMat"), &QAction::triggered, &form,
+                     [&form] { form.Dialog<MatForm>("MatForm")->Open(); });
     SetLeavingCheck(TexturesCheck, &ConfirmDroppingTexLibrary);
     SetLeavingCheck(MaterialsCheck, &ConfirmDroppingMatLibrary);
     QObject::connect(&form, &QObject::destroyed, [] {

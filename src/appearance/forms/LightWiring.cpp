@@ -1,27 +1,25 @@
 #include "appearance/forms/LightWiring.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include "appearance/LightEdit.h"
 #include "appearance/forms/LightForm.h"
 #include "workspace/forms/MainForm.h"
 
 namespace {
-// The dialog the completed requests show again; it lives as long as the main window.
-LightForm* lightDialog = nullptr;
+// The window whose light dialog the completed requests show again.
+QPointer<MainForm> owner;
 
 void ShowLightForm() {
-    if (lightDialog) lightDialog->Open();
+    if (owner) owner->Dialog<LightForm>("LightForm")->Open();
 }
 }  // namespace
 
 void ConnectLightsToMainForm(MainForm& form) {
-    auto* dialog = new LightForm(&form);
-    lightDialog = dialog;
-    QObject::connect(dialog, &QObject::destroyed, [dialog] {
-        if (lightDialog == dialog) lightDialog = nullptr;
-    });
-    QObject::connect(form.MenuItem("BuildSzeneAddLight"), &QAction::triggered, dialog,
-                     &LightForm::Open);
+    owner = &form;
+    form.AddDialog("LightForm", [&form] { return new LightForm(&form); });
+    QObject::connect(form.MenuItem("BuildSzeneAddLight"), &QAction::triggered, &form,
+                     &ShowLightForm);
     InstallLightPickActions(&ShowLightForm);
 }

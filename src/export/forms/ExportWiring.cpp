@@ -8,13 +8,12 @@
 #include "workspace/forms/MainForm.h"
 
 void ConnectExportToMainForm(MainForm& form) {
-    auto* exportDialog = new SaveAsZT(&form);
-    auto* restoreDialog = new RestoreZT(&form);
-    QObject::connect(form.MenuItem("ZTSaveAsZantorMap"), &QAction::triggered, exportDialog,
-                     [exportDialog] {
-                         if (ZTSaveAsZantorMapClick()) exportDialog->Open();
-                     });
-    QObject::connect(form.MenuItem("ZTRestoreOriginalMap"), &QAction::triggered, restoreDialog,
-                     &RestoreZT::Open);
+    form.AddDialog("SaveAsZT", [&form] { return new SaveAsZT(&form); });
+    form.AddDialog("RestoreZT", [&form] { return new RestoreZT(&form); });
+    QObject::connect(form.MenuItem("ZTSaveAsZantorMap"), &QAction::triggered, &form, [&form] {
+        if (ZTSaveAsZantorMapClick()) form.Dialog<SaveAsZT>("SaveAsZT")->Open();
+    });
+    QObject::connect(form.MenuItem("ZTRestoreOriginalMap"), &QAction::triggered, &form,
+                     [&form] { form.Dialog<RestoreZT>("RestoreZT")->Open(); });
     InstallExportPickActions();
 }

@@ -7,15 +7,16 @@
 #include "workspace/forms/MainForm.h"
 
 void ConnectInterchangeToMainForm(MainForm& form) {
-    auto* importForm = new ImportModelForm(&form);
-    auto* exportForm = new ExportModelForm(&form);
-    QObject::connect(form.MenuItem("BuildSzeneImportModel"), &QAction::triggered, importForm,
-                     [importForm] {
-                         ChosenModel chosen;
-                         if (ChooseAndReadModel(chosen)) importForm->Open(std::move(chosen));
-                     });
-    QObject::connect(form.MenuItem("FileExportGltf"), &QAction::triggered, exportForm,
-                     [exportForm] { exportForm->Open(true); });
-    QObject::connect(form.MenuItem("FileExportObj"), &QAction::triggered, exportForm,
-                     [exportForm] { exportForm->Open(false); });
+    form.AddDialog("ImportModelForm", [&form] { return new ImportModelForm(&form); });
+    form.AddDialog("ExportModelForm", [&form] { return new ExportModelForm(&form); });
+    auto exportForm = [&form] { return form.Dialog<ExportModelForm>("ExportModelForm"); };
+    QObject::connect(form.MenuItem("BuildSzeneImportModel"), &QAction::triggered, &form, [&form] {
+        ChosenModel chosen;
+        if (ChooseAndReadModel(chosen))
+            form.Dialog<ImportModelForm>("ImportModelForm")->Open(std::move(chosen));
+    });
+    QObject::connect(form.MenuItem("FileExportGltf"), &QAction::triggered, &form,
+                     [exportForm] { exportForm()->Open(true); });
+    QObject::connect(form.MenuItem("FileExportObj"), &QAction::triggered, &form,
+                     [exportForm] { exportForm()->Open(false); });
 }

@@ -12,26 +12,28 @@
 #include "workspace/forms/MainForm.h"
 
 namespace {
-template <typename Receiver, typename Handler>
-void ConnectItem(MainForm& form, const char* name, Receiver* receiver, Handler handler) {
+template <typename Handler>
+void ConnectItem(MainForm& form, const char* name, Handler handler) {
     if (QAction* item = form.MenuItem(name))
-        QObject::connect(item, &QAction::triggered, receiver, handler);
+        QObject::connect(item, &QAction::triggered, &form, handler);
 }
 }  // namespace
 
 void ConnectToolsToMainForm(MainForm& form) {
-    auto* rotate = new RotateMirror(&form);
-    auto* stretch = new Stretch(&form);
-    auto* visibility = new ViewForm(&form);
-    ConnectItem(form, "EditSzeneRotate", rotate, [rotate] { rotate->Open(); });
-    ConnectItem(form, "EditSzeneStretch", stretch, [stretch] { stretch->Open(); });
-    ConnectItem(form, "EditSzeneVisible", visibility, &ViewForm::OpenCentred);
-    ConnectItem(form, "EditSzenePolyDen", &form, [] { EditSzenePolyDenClick(); });
-    ConnectItem(form, "EditSzeneOptimize", &form, [] { EditSzeneOptimizeClick(); });
-    ConnectItem(form, "EditSzeneConnNearPoint", &form, [] { EditSzeneConnNearPointClick(); });
-    ConnectItem(form, "EditCopy", &form, [] { EditCopyClick(); });
-    ConnectItem(form, "EditPasteFile", &form, [] { EditPasteFileClick(); });
-    ConnectItem(form, "EditDel", &form, [] { EditDelClick(); });
-    ConnectItem(form, "EditSelectAll", &form, [] { EditSelectAllClick(); });
-    ConnectItem(form, "EditSelectAllNotReady", &form, [] { EditSelectAllNotReadyClick(); });
+    form.AddDialog("RotateMirror", [&form] { return new RotateMirror(&form); });
+    form.AddDialog("Stretch", [&form] { return new Stretch(&form); });
+    form.AddDialog("ViewForm", [&form] { return new ViewForm(&form); });
+    ConnectItem(form, "EditSzeneRotate",
+                [&form] { form.Dialog<RotateMirror>("RotateMirror")->Open(); });
+    ConnectItem(form, "EditSzeneStretch", [&form] { form.Dialog<Stretch>("Stretch")->Open(); });
+    ConnectItem(form, "EditSzeneVisible",
+                [&form] { form.Dialog<ViewForm>("ViewForm")->OpenCentred(); });
+    ConnectItem(form, "EditSzenePolyDen", [] { EditSzenePolyDenClick(); });
+    ConnectItem(form, "EditSzeneOptimize", [] { EditSzeneOptimizeClick(); });
+    ConnectItem(form, "EditSzeneConnNearPoint", [] { EditSzeneConnNearPointClick(); });
+    ConnectItem(form, "EditCopy", [] { EditCopyClick(); });
+    ConnectItem(form, "EditPasteFile", [] { EditPasteFileClick(); });
+    ConnectItem(form, "EditDel", [] { EditDelClick(); });
+    ConnectItem(form, "EditSelectAll", [] { EditSelectAllClick(); });
+    ConnectItem(form, "EditSelectAllNotReady", [] { EditSelectAllNotReadyClick(); });
 }

@@ -3,7 +3,7 @@
 // Adjustments commands on polygons.
 class MainForm;
 
-// Creates RotateMirror, Stretch and ViewForm once and connects their menu items and the menu
-// items of Copy, Paste from file, Delete, the two select commands, "Increase polygonal
-// density", "Optimze object" and "Connect near points".
+// Registers RotateMirror, Stretch and ViewForm (made when first opened) and connects their menu
+// items and the menu items of Copy, Paste from file, Delete, the two select commands, "Increase
+// polygonal density", "Optimze object" and "Connect near points".
 void ConnectToolsToMainForm(MainForm& form);

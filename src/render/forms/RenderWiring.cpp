@@ -14,6 +14,7 @@
 #include "scene/SceneState.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
+#include "workspace/forms/AfterFirstPaint.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/ViewBox.h"
 
@@ -98,26 +99,6 @@ private:
     bool fresh_ = false;
 };
 
-// Once the main window has been painted the first time, the graphics start-up takes the OpenGL
-// kind (loading its driver takes longer than building and painting the window). Posted, so that
-// it runs after the paint has reached the screen.
-class FinishStartAfterFirstPaint : public QObject {
-public:
-    explicit FinishStartAfterFirstPaint(MainForm& form) : QObject(&form) {
-        form.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [] { FinishGraphicsStart(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 void InstallPlatformGraphics() {
@@ -131,7 +112,10 @@ bool StartPlatformGraphics() {
 void ConnectRenderToMainForm(MainForm& form) {
     InstallPreviewHooks();
     new AnzeigeScreen(*form.Anzeige());
-    auto* settings = new Setting3DForm(&form);
+    // Made at once, not when first opened: its label keeps the kind of the device that the start
+    // loaded, also after a later fallback.
+    form.AddDialog("Setting3DForm", [&form] { return new Setting3DForm(&form); });
+    auto* settings = form.Dialog<Setting3DForm>("Setting3DForm");
     // The hardware kind can turn out unable to draw only when the preview first needs it; the
     // label then names the kind that took over, as if the start had chosen it.
     OnDeviceKindGivenUpLate([dialog = QPointer<Setting3DForm>(settings)] {
@@ -140,7 +124,9 @@ void ConnectRenderToMainForm(MainForm& form) {
     OnGraphicsStartFinished([dialog = QPointer<Setting3DForm>(settings)] {
         if (dialog) dialog->LoadAsAtStart();
     });
-    new FinishStartAfterFirstPaint(form);
+    // The OpenGL kind once the window is painted: loading its driver takes longer than building
+    // and painting the window.
+    AfterFirstPaint(form, [] { FinishGraphicsStart(); });
     QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, settings,
                      &Setting3DForm::Open);
     QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,

@@ -136,7 +136,6 @@ MainForm::MainForm() {
     BuildControls();
     BuildStatusLine();
     FitCaptionsToText(*this);
-    settingForm_ = new SettingForm(this);
     AddToolTips(*this);
     ConnectMenus();
     ConnectViewCommands(*this);
@@ -287,15 +286,37 @@ void MainForm::ConnectMenus() {
     connect(items_.at("FileSave"), &QAction::triggered, this, [] { FileSave(); });
     connect(items_.at("FileSaveAs"), &QAction::triggered, this, [] { FileSaveAs(); });
     connect(items_.at("FileExit"), &QAction::triggered, this, &MainForm::Exit);
-    connect(items_.at("ExtraSettings"), &QAction::triggered, settingForm_, &SettingForm::Open);
+    AddDialog("SettingForm", [this] { return new SettingForm(this); });
+    AddDialog("UserGuide", [this] { return new UserGuideWindow(this); });
+    AddDialog("AboutBox", [this] { return new AboutBox(this); });
+    connect(items_.at("ExtraSettings"), &QAction::triggered, this,
+            [this] { SettingsDialog()->Open(); });
     connect(items_.at("ZTInfo"), &QAction::triggered, this, [] { ShowZantorInfo(); });
-    auto* guide = new UserGuideWindow(this);
-    connect(items_.at("HelpGuide"), &QAction::triggered, guide, &UserGuideWindow::Open);
-    auto* about = new AboutBox(this);
-    connect(items_.at("ExtraInfo"), &QAction::triggered, about, &AboutBox::Open);
+    connect(items_.at("HelpGuide"), &QAction::triggered, this,
+            [this] { Dialog<UserGuideWindow>("UserGuide")->Open(); });
+    connect(items_.at("ExtraInfo"), &QAction::triggered, this,
+            [this] { Dialog<AboutBox>("AboutBox")->Open(); });
     // After the File menu's commands: Save changes nothing else that is shown.
     for (const char* name : {"FileNew", "FileOpen", "FileSave", "FileSaveAs"})
         connect(items_.at(name), &QAction::triggered, this, [this] { ShowSceneState(); });
+}
+
+SettingForm* MainForm::SettingsDialog() { return Dialog<SettingForm>("SettingForm"); }
+
+QWidget* MainForm::Dialog(const std::string& name) {
+    if (const auto made = dialogs_.find(name); made != dialogs_.end() && made->second)
+        return made->second;
+    const auto maker = dialogMakers_.find(name);
+    if (maker == dialogMakers_.end()) return nullptr;
+    QWidget* dialog = maker->second();
+    dialogs_[name] = dialog;
+    AddToolTips(*dialog);
+    emit dialogMade(dialog);
+    return dialog;
+}
+
+void MainForm::AddDialog(const std::string& name, std::function<QWidget*()> make) {
+    dialogMakers_[name] = std::move(make);
 }
 
 QAction* MainForm::MenuItem(const std::string& name) const {

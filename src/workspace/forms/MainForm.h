@@ -1,10 +1,12 @@
 #pragma once
 // The program's main window: menus, the camera buttons, the edit-mode controls, the counters and
 // the view `Anzeige`. It shows what the core computes and forwards its events to the core.
+#include <functional>
 #include <map>
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "workspace/ViewHost.h"
 
@@ -29,10 +31,25 @@ public:
     void ShowCounters(int16_t polys, int16_t selected, int16_t lights) override;
 
     ViewBox* Anzeige() const { return anzeige_; }
-    SettingForm* SettingsDialog() const { return settingForm_; }
+    SettingForm* SettingsDialog();
+    // The dialog of that object name, made hidden the first time anything asks for it (its menu
+    // item, the code that shows it, a test) and kept for the run; null for a name that no
+    // subsystem has registered. Making every dialog at start would hold up the window's first
+    // paint.
+    QWidget* Dialog(const std::string& name);
+    template <typename T>
+    T* Dialog(const std::string& name) {
+        return qobject_cast<T*>(Dialog(name));
+    }
+    // How the dialog of that object name is made (owned by this window).
+    void AddDialog(const std::string& name, std::function<QWidget*()> make);
     QAction* MenuItem(const std::string& name) const;
     // The status line's text, shown for good (not a passing message) at the bottom of the window.
     void ShowStatusText(const QString& text);
+
+signals:
+    // A dialog has just been made (hidden); it gets the tool tips before this.
+    void dialogMade(QWidget* dialog);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,7 +85,8 @@ private:
     QLabel* selPolyCount_ = nullptr;
     QLabel* lightCount_ = nullptr;
     QLabel* statusText_ = nullptr;
-    SettingForm* settingForm_ = nullptr;
+    std::map<std::string, std::function<QWidget*()>> dialogMakers_;
+    std::map<std::string, QPointer<QWidget>> dialogs_;
     RecentScenesMenu* recentScenes_ = nullptr;
     bool exiting_ = false;
 };

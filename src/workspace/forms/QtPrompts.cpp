@@ -1,10 +1,13 @@
 #include "workspace/forms/QtPrompts.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace {
 QString TitleOrProgram(const std::string& title) {
@@ -107,8 +110,19 @@ std::string QtPrompts::FileDialog(const FileDialogRequest& request) {
     return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }
 
+namespace {
+bool AnyWindowShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible(); });
+}
+}  // namespace
+
+// Before any window shows there is nothing for the hourglass to show over (the start-up draws
+// the view before the main window opens), and loading the pointer's theme would hold up the
+// window's first paint.
 void QtPrompts::SetBusy(bool busy) {
-    if (busy == busy_) return;
+    if (busy == busy_ || (busy && !AnyWindowShown())) return;
     busy_ = busy;
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -78,8 +78,10 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-    void TrackButtons() {
-        for (QAbstractButton* button : form_.findChildren<QAbstractButton*>())
+    // The buttons of the main window and of the dialogs made so far; a dialog made later is
+    // passed in when it is made.
+    void TrackButtons(QWidget& window) {
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
             connect(button, &QAbstractButton::clicked, this, [this, button] {
                 if (button->window() == &form_)
                     lastName_ = MainWindowButtonName(button->objectName());
@@ -166,7 +168,9 @@ void ConnectUndoToMainForm(MainForm& form) {
     }
     QObject::connect(form.MenuItem("EditUndo"), &QAction::triggered, undo, &UndoRecorder::Undo);
     QObject::connect(form.MenuItem("EditRedo"), &QAction::triggered, undo, &UndoRecorder::Redo);
-    undo->TrackButtons();
+    undo->TrackButtons(form);
+    QObject::connect(&form, &MainForm::dialogMade, undo,
+                     [undo](QWidget* dialog) { undo->TrackButtons(*dialog); });
     qApp->installEventFilter(undo);
     QObject::connect(qApp, &QApplication::focusChanged, undo,
                      [undo](QWidget* old, QWidget*) { undo->FocusMoved(old); });

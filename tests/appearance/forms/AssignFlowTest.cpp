@@ -51,7 +51,7 @@ protected:
         AddPoly({2, 0, 0}, {3, 0, 1}, {2, 0, 2}, {2, 0, 1}, false, 3);
         UpdateMenus();
         RedrawView();
-        dialog = Find<EditPolyForm>("EditPolyForm");
+        dialog = FindDialog<EditPolyForm>("EditPolyForm");
     }
     void TearDown() override {
         MainFormFixture::TearDown();

@@ -36,8 +36,8 @@ protected:
         d.ambient = {1, 1, 1, 0};
         d.specular = {1, 1, 1, 0};
         ConnectLibrariesToMainForm(*form);
-        texForm = Find<TexForm>("TexForm");
-        matForm = Find<MatForm>("MatForm");
+        texForm = FindDialog<TexForm>("TexForm");
+        matForm = FindDialog<MatForm>("MatForm");
     }
     void TearDown() override {
         form.reset();

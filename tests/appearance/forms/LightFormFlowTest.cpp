@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(InitDirectX());  // the default light
         ConnectLightsToMainForm(*form);
         form->resize(1000, 700);
-        dialog = Find<LightForm>("LightForm");
+        dialog = FindDialog<LightForm>("LightForm");
     }
 
     template <typename T = QWidget>

@@ -160,8 +160,8 @@ protected:
         ConnectExportToMainForm(*form);
         StartUpEditControls();
         form->resize(1000, 700);
-        exportDialog = form->findChild<SaveAsZT*>("SaveAsZT");
-        restoreDialog = form->findChild<RestoreZT*>("RestoreZT");
+        exportDialog = form->Dialog<SaveAsZT>("SaveAsZT");
+        restoreDialog = form->Dialog<RestoreZT>("RestoreZT");
         ASSERT_TRUE(exportDialog && restoreDialog);
         BuildScene();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -129,7 +129,7 @@ TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {
     prompts.ExpectMessage(CouldNotImportMessage(path, ReadModelFile(path).reason),
                           MsgStyle::ErrorOk);
     form->MenuItem("BuildSzeneImportModel")->trigger();
-    EXPECT_FALSE(Find("ImportModelForm")->isVisible());
+    EXPECT_FALSE(form->Dialog("ImportModelForm")->isVisible());
     EXPECT_EQ(Scene().NumPolys, 0);
 }
 

@@ -34,8 +34,8 @@ protected:
         ResetObjectBuild();
         ConnectObjectsToMainForm(*form);
         form->resize(1000, 700);
-        chooser = Find<AddPolyForm>("AddPolyForm");
-        sizes = Find<EditPosForm>("EditPosForm");
+        chooser = FindDialog<AddPolyForm>("AddPolyForm");
+        sizes = FindDialog<EditPosForm>("EditPosForm");
     }
 
     void OpenAddObject() {

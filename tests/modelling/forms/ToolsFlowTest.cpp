@@ -63,9 +63,9 @@ protected:
 };
 
 TEST_F(ToolsFlowTest, DialogsShowTheirCaptionsUnderTheirControlNames) {
-    auto* rotate = Find<RotateMirror>("RotateMirror");
-    auto* stretch = Find<Stretch>("Stretch");
-    auto* visibility = Find<ViewForm>("ViewForm");
+    auto* rotate = FindDialog<RotateMirror>("RotateMirror");
+    auto* stretch = FindDialog<Stretch>("Stretch");
+    auto* visibility = FindDialog<ViewForm>("ViewForm");
     EXPECT_EQ(rotate->windowTitle(), "Rotate / mirror");
     EXPECT_EQ(stretch->windowTitle(), "Stretch / compress");
     EXPECT_EQ(visibility->windowTitle(), "Set visibility");
@@ -105,7 +105,7 @@ TEST_F(ToolsFlowTest, DialogsShowTheirCaptionsUnderTheirControlNames) {
 TEST_F(ToolsFlowTest, RotateMirrorTurnsTheSelectionAndOpensCleared) {
     AddSquares(2, 1);
     Trigger("EditSzeneRotate");
-    auto* dialog = Find<RotateMirror>("RotateMirror");
+    auto* dialog = FindDialog<RotateMirror>("RotateMirror");
     ASSERT_TRUE(dialog->isVisible());
     In<QCheckBox>(dialog, "RotCheck2")->setChecked(true);
     In<QLineEdit>(dialog, "Dreh2")->setText("180");
@@ -128,7 +128,7 @@ TEST_F(ToolsFlowTest, RotateMirrorTurnsTheSelectionAndOpensCleared) {
 TEST_F(ToolsFlowTest, AnInvalidAngleKeepsTheDialogOpenWithWhatWasTyped) {
     AddSquares(1, 1);
     Trigger("EditSzeneRotate");
-    auto* dialog = Find<RotateMirror>("RotateMirror");
+    auto* dialog = FindDialog<RotateMirror>("RotateMirror");
     In<QCheckBox>(dialog, "RotCheck0")->setChecked(true);
     In<QLineEdit>(dialog, "Dreh0")->setText("ninety");
     prompts.ExpectMessage(InvalidTypedNumberMessage, MsgStyle::InfoOk);
@@ -143,7 +143,7 @@ TEST_F(ToolsFlowTest, AnInvalidAngleKeepsTheDialogOpenWithWhatWasTyped) {
 TEST_F(ToolsFlowTest, StretchOpensWithFactorOneOnEveryAxis) {
     AddSquares(1, 1);
     Trigger("EditSzeneStretch");
-    auto* dialog = Find<Stretch>("Stretch");
+    auto* dialog = FindDialog<Stretch>("Stretch");
     ASSERT_TRUE(dialog->isVisible());
     for (const char* check : {"Check0", "Check1", "Check2"})
         EXPECT_TRUE(In<QCheckBox>(dialog, check)->isChecked()) << check;
@@ -161,7 +161,7 @@ TEST_F(ToolsFlowTest, SetVisibilityOpensOnTheSharedValueAndDoneNeedsAnOption) {
     AddSquares(3, 2);
     Scene().Polys[1].Visibility = 2;
     Trigger("EditSzeneVisible");
-    auto* dialog = Find<ViewForm>("ViewForm");
+    auto* dialog = FindDialog<ViewForm>("ViewForm");
     ASSERT_TRUE(dialog->isVisible());
     for (const char* option : {"ViewOption0", "ViewOption1", "ViewOption2"})
         EXPECT_FALSE(In<QRadioButton>(dialog, option)->isChecked()) << option;

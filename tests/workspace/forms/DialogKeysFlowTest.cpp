@@ -47,7 +47,10 @@ protected:
         ResetPreview();
     }
 
-    QWidget* Dialog(const char* name) { return form->findChild<QWidget*>(name); }
+    QWidget* Dialog(const char* name) {
+        QWidget* dialog = form->Dialog(name);
+        return dialog ? dialog : form->findChild<QWidget*>(name);  // the Direct Creator
+    }
     // The key goes where the keyboard would be: the dialog's first text box, or the dialog.
     static void Key(QWidget& dialog, int key) {
         QWidget* target = dialog.findChild<QLineEdit*>();

@@ -37,7 +37,8 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
-// The main window and its dialogs, made the way the program makes them at start.
+// The main window and its dialogs, wired as the program wires them; each dialog is asked for
+// through the accessor the program uses, which makes it.
 class FormCaptionsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -91,7 +92,8 @@ const char* const Forms[] = {
 
 TEST_F(FormCaptionsTest, EveryFormShowsItsCaptionsWhole) {
     for (const char* name : Forms) {
-        QWidget* shown = form->objectName() == name ? form.get() : form->findChild<QWidget*>(name);
+        QWidget* shown = form->objectName() == name ? form.get() : form->Dialog(name);
+        if (!shown) shown = form->findChild<QWidget*>(name);  // the Direct Creator, shown above
         ASSERT_NE(shown, nullptr) << name;
         EXPECT_EQ(CaptionsThatDoNotFit(*shown), std::vector<std::string>{})
             << name << ":" << Joined(CaptionsThatDoNotFit(*shown));

@@ -31,6 +31,14 @@ protected:
         return widget;
     }
 
+    // A dialog through the accessor the program uses, which makes it when first asked for.
+    template <typename T = QWidget>
+    T* FindDialog(const char* name) {
+        T* dialog = form->Dialog<T>(name);
+        EXPECT_NE(dialog, nullptr) << name;
+        return dialog;
+    }
+
     ScriptedPrompts prompts;
     std::unique_ptr<MainForm> form;
 };

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 // Runs `answer` on the modal box once it is up.
@@ -124,8 +125,13 @@ TEST(QtPromptsTest, FileDialogFiltersFromTheRequest) {
     }
 }
 
-TEST(QtPromptsTest, HourglassIsSetOnceAndRestored) {
+TEST(QtPromptsTest, HourglassIsSetOnceAndRestoredOnlyOverAShownWindow) {
     QtPrompts prompts;
+    prompts.SetBusy(true);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no window is shown";
+    prompts.SetBusy(false);
+    QWidget window;
+    window.show();
     prompts.SetBusy(true);
     prompts.SetBusy(true);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);

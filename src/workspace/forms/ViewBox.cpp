@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include <sys/mman.h>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -24,6 +26,21 @@ bool AllFinite(std::initializer_list<float> values) {
 int WholePixels(float pixels) {
     constexpr float Limit = 1 << 24;
     return static_cast<int>(std::nearbyint(std::clamp(pixels, -Limit, Limit)));
+}
+
+// The view's picture: megabytes, all written at once by its first clearing. On huge pages that
+// costs a few page faults instead of one for every 4 KB, which a virtual machine makes slow (a
+// large part of the start-up's time went to them).
+QImage MakePicture(const QSize& size) {
+    constexpr size_t HugePage = size_t{2} << 20;
+    const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
+    const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(size.height());
+    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* data = std::aligned_alloc(HugePage, rounded);
+    if (data == nullptr) return QImage(size, QImage::Format_RGB32);
+    ::madvise(data, rounded, MADV_HUGEPAGE);  // only advice: without it the picture still works
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
+                  QImage::Format_RGB32, [](void* memory) { std::free(memory); }, data);
 }
 
 // Cuts the segment a–b to the box (Liang–Barsky); false when nothing of it lies inside.
@@ -72,7 +89,7 @@ void QtCanvas::Fit() {
     const QSize size = shownIn_.size() * ratio;
     if ((image_.size() == size && ratio_ == ratio) || size.isEmpty()) return;
     Flush();
-    QImage resized(size, QImage::Format_RGB32);
+    QImage resized = MakePicture(size);
     resized.fill(ColorFromBGR(Colors::White));
     resized.setDevicePixelRatio(ratio);
     QPainter(&resized).drawImage(0, 0, image_);

@@ -23,16 +23,6 @@ Vec3 Normalized(const Vec3& v) {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// x^n for a whole n ≥ 1 by squaring, in double precision: rounded once to float, it matches the
-// float power function far below anything a colour can show, at a fraction of its cost.
-float WholePower(float x, int n) {
-    double result = 1, square = x;
-    for (; n > 0; n >>= 1) {
-        if (n & 1) result *= square;
-        square *= square;
-    }
-    return static_cast<float>(result);
-}
 
 // x^e with x^0 = 1 for every x (0^0 included).
 float PowerOf(float x, float e) {
@@ -158,4 +148,13 @@ LitColors LightVertex(const Vec3& position, const Vec3& normal, const Vec3& eye,
     out.diffuse.a = Clamp01(m.diffuse.a);
     out.specular = {Clamp01(sr), Clamp01(sg), Clamp01(sb), 0};
     return out;
+}
+
+float WholePower(float x, int n) {
+    double result = 1, square = x;
+    for (; n > 0; n >>= 1) {
+        if (n & 1) result *= square;
+        square *= square;
+    }
+    return static_cast<float>(result);
 }

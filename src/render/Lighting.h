@@ -65,6 +65,10 @@ Light DefaultSlotLight();
 
 PreparedLight PrepareLight(const Light& light);
 
+// x^n for a whole n ≥ 1 by squaring, in double precision: rounded once to float, it matches the
+// float power function far below anything a colour can show, at a fraction of its cost.
+float WholePower(float x, int n);
+
 LitColors LightVertex(const Vec3& position, const Vec3& normal, const Vec3& eye,
                       const Material& material, const Color4& globalAmbient,
                       const std::vector<PreparedLight>& lights, bool specularOn);

@@ -21,16 +21,6 @@ namespace {
 constexpr float HugeAttenuation = 1e20f;  // as LightVertex: a zero or negative sum
 constexpr float MaxWholeExponent = 1024;
 
-// As LightVertex: x^n for a whole n ≥ 1 by squaring in double precision.
-float WholePower(float x, int n) {
-    double result = 1, square = x;
-    for (; n > 0; n >>= 1) {
-        if (n & 1) result *= square;
-        square *= square;
-    }
-    return static_cast<float>(result);
-}
-
 }  // namespace
 }  // namespace software_lighting
 #endif

@@ -11,6 +11,7 @@
 #include "interchange/ModelData.h"
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
+#include "interchange/reader/ModelExtract.h"
 
 namespace {
 // The formats fuzzed. The bytes take the import's own path: the model library reads them in the

@@ -1,6 +1,9 @@
 # Installation under the prefix (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   bin/NorrikCAD
+#   lib/norrikcad/libnorrik-model-reader.so                 the model import's reader (the library
+#                                                           dir may be lib/<multiarch>), found by
+#                                                           the program's run path
 #   share/applications/org.norrikcad.NorrikCAD.desktop      the launcher entry
 #   share/metainfo/org.norrikcad.NorrikCAD.metainfo.xml     the AppStream description
 #   share/icons/hicolor/scalable/apps/org.norrikcad.NorrikCAD.svg, .../NxN/apps/...png
@@ -12,6 +15,10 @@ include(GNUInstallDirs)
 set(NORRIK_APP_ID org.norrikcad.NorrikCAD)
 
 install(TARGETS NorrikCAD RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS norrik_model_reader LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/norrikcad)
+file(RELATIVE_PATH NORRIK_BIN_TO_MODULES ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/norrikcad)
+set_target_properties(NorrikCAD PROPERTIES INSTALL_RPATH "$ORIGIN/${NORRIK_BIN_TO_MODULES}")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${NORRIK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${NORRIK_APP_ID}.metainfo.xml

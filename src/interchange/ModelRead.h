@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "interchange/ModelData.h"
+#include "interchange/ModelFiles.h"
 
-inline constexpr size_t MaxModelFileBytes = size_t{256} << 20;
 // More faces than this are refused before any polygon is built.
 inline constexpr size_t MaxModelFaces = 4'000'000;
 
@@ -29,11 +29,9 @@ ModelReadResult ReadModelFile(const std::string& path);
 // ("obj", "glb", …).
 ModelReadResult ReadModelBytes(const void* data, size_t size, const std::string& extensionHint);
 
-// The two halves of ReadModelBytes, each in this process (the fuzz target's way in): the child's
-// reading of the bytes into the stream (false with the reason), and the program's taking of a
-// stream (textures named by file looked up in `folder`, none when it is empty).
-bool ExtractModelBytes(const void* data, size_t size, const std::string& extensionHint,
-                       std::string& stream, std::string& reason);
+// The program's half of ReadModelBytes, in this process (the fuzz target's way in): the taking of
+// the stream the reader hands back (textures named by file looked up in `folder`, none when it is
+// empty). The reader's half is in reader/ModelExtract.h.
 ModelReadResult ModelFromStream(std::string_view stream, const std::string& folder);
 
 // "Couldn't import the model <path>." with the reason on a line of its own.

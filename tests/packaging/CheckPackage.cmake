@@ -38,6 +38,7 @@ string(REPLACE "\n" "" files "${files}")
 list(SORT files)
 set(want
   ./usr/bin/NorrikCAD
+  ./usr/lib/norrikcad/libnorrik-model-reader.so
   ./usr/share/applications/${app}.desktop
   ./usr/share/icons/hicolor/128x128/apps/${app}.png
   ./usr/share/icons/hicolor/16x16/apps/${app}.png
@@ -70,6 +71,8 @@ execute_process(COMMAND ${DPKG_DEB} --extract ${packages} ${WORK}/root RESULT_VA
 if(failed)
   message(FATAL_ERROR "dpkg-deb cannot unpack the package")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleFound.cmake)
+check_module_found(${WORK}/root/usr/bin/NorrikCAD)
 include(${CMAKE_CURRENT_LIST_DIR}/StartOnce.cmake)
 file(GLOB_RECURSE before RELATIVE ${WORK}/root ${WORK}/root/*)
 start_once(${WORK}/root/usr/bin/NorrikCAD ${WORK})

@@ -1,0 +1,17 @@
+# The program loads the model import's reader module by its run path: check that the run path of
+# the program as installed leads to the module installed with it.
+function(check_module_found program)
+  file(READ_ELF ${program} RUNPATH runpath CAPTURE_ERROR error)
+  if(error OR NOT runpath)
+    message(FATAL_ERROR "${program} has no run path ${error}")
+  endif()
+  get_filename_component(origin ${program} DIRECTORY)
+  string(REPLACE "$ORIGIN" "${origin}" runpath "${runpath}")
+  string(REPLACE ":" ";" folders "${runpath}")
+  foreach(folder IN LISTS folders)
+    if(EXISTS ${folder}/libnorrik-model-reader.so)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the run path of ${program} (${runpath}) does not lead to its reader module")
+endfunction()

@@ -18,6 +18,7 @@
 #include "workspace/UndoHistory.h"
 #include "workspace/forms/AfterFirstPaint.h"
 #include "workspace/forms/AutosaveWiring.h"
+#include "workspace/forms/DeferredIconStyle.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     sceneTables.join();
+    InstallDeferredIconStyle();
     // The name decides the user's data folder; the desktop file name ties the windows to the
     // launcher entry and its icon (the window icon follows the first paint, below).
     QApplication::setApplicationName("NorrikCAD");

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     sceneTables.join();
-    InstallDeferredIconStyle();
+    DeferredIconStyle& style = InstallDeferredIconStyle();
     // The name decides the user's data folder; the desktop file name ties the windows to the
     // launcher entry and its icon (the window icon follows the first paint, below).
     QApplication::setApplicationName("NorrikCAD");
@@ -80,9 +80,12 @@ int main(int argc, char** argv) {
     ConnectAutosaveToMainForm(form);
     StartUpEditControls();
     ConnectUndoToMainForm(form);
-    // Looking the icon up in the icon themes takes longer than painting the window.
-    AfterFirstPaint(
-        form, [] { QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD")); });
+    // Looking the icons up (in the icon themes, through the image plug-ins) takes longer than
+    // painting the window.
+    AfterFirstPaint(form, [&form, &style] {
+        QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD"));
+        style.StopDeferring(form);
+    });
     if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
         AfterFirstPaint(form, [at = std::atoll(launched)] { ReportFirstPaint(at); });
     form.showMaximized();

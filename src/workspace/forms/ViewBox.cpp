@@ -83,16 +83,18 @@ int QtCanvas::PixelsX(float twips) const { return WholePixels(PixelsXF(twips)); 
 int QtCanvas::PixelsY(float twips) const { return WholePixels(PixelsYF(twips)); }
 
 // The image follows the box's size and device pixel ratio, also while the box is hidden and gets
-// no resize events.
-void QtCanvas::Fit() {
+// no resize events. What was drawn stays, unless the caller is about to clear the image anyway.
+void QtCanvas::Fit(Keep keep) {
     const qreal ratio = shownIn_.devicePixelRatioF();
     const QSize size = shownIn_.size() * ratio;
     if ((image_.size() == size && ratio_ == ratio) || size.isEmpty()) return;
     Flush();
     QImage resized = MakePicture(size);
-    resized.fill(ColorFromBGR(Colors::White));
     resized.setDevicePixelRatio(ratio);
-    QPainter(&resized).drawImage(0, 0, image_);
+    if (keep == Keep::Drawing) {
+        resized.fill(ColorFromBGR(Colors::White));
+        QPainter(&resized).drawImage(0, 0, image_);
+    }
     image_ = resized;
     ratio_ = ratio;
 }
@@ -164,7 +166,7 @@ void QtCanvas::DrawnSomething() {
 }
 
 void QtCanvas::Clear() {
-    Fit();
+    Fit(Keep::Nothing);
     Flush();
     image_.fill(ColorFromBGR(Colors::White));
     DrawnSomething();

@@ -31,7 +31,9 @@ public:
     float Width() const override;
     float Height() const override;
 
-    void Fit();
+    // Whether a new image for a new size takes over what was drawn, or is left to be cleared.
+    enum class Keep { Drawing, Nothing };
+    void Fit(Keep keep = Keep::Drawing);
     // Ends the open painter, so that the image holds everything drawn.
     void Flush();
 

@@ -1,5 +1,8 @@
 #include "render/forms/RenderWiring.h"
 
+#include <memory>
+#include <string>
+
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
@@ -112,23 +115,34 @@ bool StartPlatformGraphics() {
 void ConnectRenderToMainForm(MainForm& form) {
     InstallPreviewHooks();
     new AnzeigeScreen(*form.Anzeige());
-    // Made at once, not when first opened: its label keeps the kind of the device that the start
-    // loaded, also after a later fallback.
-    form.AddDialog("Setting3DForm", [&form] { return new Setting3DForm(&form); });
-    auto* settings = form.Dialog<Setting3DForm>("Setting3DForm");
+    // The 3D settings are made when first needed. Their label keeps the kind of the device that
+    // the start loaded, also after a later fallback; until the dialog is made, the label it would
+    // show is kept here and given to it when it is made.
+    struct Label {
+        std::string text = RenderDevLabel("");
+        QPointer<Setting3DForm> dialog;
+    };
+    auto label = std::make_shared<Label>();
+    form.AddDialog("Setting3DForm", [&form, label] {
+        label->dialog = new Setting3DForm(&form);
+        label->dialog->ShowDeviceLabel(label->text);
+        return label->dialog.data();
+    });
     // The hardware kind can turn out unable to draw only when the preview first needs it; the
     // label then names the kind that took over, as if the start had chosen it.
-    OnDeviceKindGivenUpLate([dialog = QPointer<Setting3DForm>(settings)] {
-        if (dialog) dialog->ShowDeviceKind();
+    OnDeviceKindGivenUpLate([label] {
+        label->text = RenderDevLabel(label->text);
+        if (label->dialog) label->dialog->ShowDeviceKind();
     });
-    OnGraphicsStartFinished([dialog = QPointer<Setting3DForm>(settings)] {
-        if (dialog) dialog->LoadAsAtStart();
+    OnGraphicsStartFinished([label] {
+        label->text = RenderDevLabel("");
+        if (label->dialog) label->dialog->LoadAsAtStart();
     });
     // The OpenGL kind once the window is painted: loading its driver takes longer than building
     // and painting the window.
     AfterFirstPaint(form, [] { FinishGraphicsStart(); });
-    QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, settings,
-                     &Setting3DForm::Open);
+    QObject::connect(form.MenuItem("Extra3DSettings"), &QAction::triggered, &form,
+                     [&form] { form.Dialog<Setting3DForm>("Setting3DForm")->Open(); });
     QObject::connect(form.MenuItem("ViewPreview"), &QAction::triggered, &form,
                      [] { ViewPreviewClick(); });
     ConnectWalkToMainForm(form);

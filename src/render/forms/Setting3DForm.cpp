@@ -71,6 +71,10 @@ void Setting3DForm::ShowDeviceKind() {
     renderDev_->setText(QString::fromStdString(RenderDevLabel(renderDev_->text().toStdString())));
 }
 
+void Setting3DForm::ShowDeviceLabel(const std::string& text) {
+    renderDev_->setText(QString::fromStdString(text));
+}
+
 void Setting3DForm::Activate() {
     Setting3DShown shown = Setting3DActivated();
     resolut_->setCurrentIndex(shown.selectedIndex);

@@ -16,6 +16,8 @@ public:
     void Open();
     // The label after the device kind changed while the dialog stays loaded.
     void ShowDeviceKind();
+    // The label as given (a dialog made after the start shows the label the start loaded).
+    void ShowDeviceLabel(const std::string& text);
     // Label and size list loaded again from an empty label, as at start (the start finished with
     // another kind than the one the dialog was loaded with).
     void LoadAsAtStart();

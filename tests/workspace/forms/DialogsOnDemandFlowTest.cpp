@@ -1,8 +1,10 @@
-// The program's dialogs are made when first asked for, not at start: the start makes only the 3D
-// settings, a menu item makes its dialog once, and a dialog made late gets its tool tips.
+// The program's dialogs are made when first asked for, not at start: a menu item makes its dialog
+// once, a dialog made late gets its tool tips, and the 3D settings made late show the device label
+// the start loaded.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 
 #include "app/ProgramWiring.h"
 #include "render/DeviceSetup.h"
@@ -42,8 +44,8 @@ TEST_F(DialogsOnDemandFlowTest, EachMenuItemMakesItsDialogOnceWhenFirstChosen) {
         {"BuildSzeneSetTex", "TexForm"},     {"BuildSzeneSetMat", "MatForm"},
         {"ExtraSettings", "SettingForm"},    {"ZTRestoreOriginalMap", "RestoreZT"},
         {"HelpGuide", "UserGuide"},          {"ExtraInfo", "AboutBox"},
+        {"Extra3DSettings", "Setting3DForm"},
     };
-    EXPECT_EQ(Made("Setting3DForm"), 1) << "its label keeps the kind the start loaded";
     for (const Case& c : cases) EXPECT_EQ(Made(c.dialog), 0) << c.dialog << " made at start";
     for (const Case& c : cases) {
         for (int time = 0; time < 2; ++time) {
@@ -56,6 +58,20 @@ TEST_F(DialogsOnDemandFlowTest, EachMenuItemMakesItsDialogOnceWhenFirstChosen) {
             dialog->hide();
         }
     }
+}
+
+// A fallback the start was not told of leaves the label of a dialog made at the start as it was;
+// one made later shows that same label.
+TEST_F(DialogsOnDemandFlowTest, TheSettingsMadeLateShowTheLabelTheStartLoaded) {
+    const std::string atStart = RenderDevLabel("");
+    ASSERT_FALSE(atStart.empty());
+    Graphics().DeviceGuid = RefDeviceGuid;
+    ASSERT_EQ(RenderDevLabel(""), "");
+    form->MenuItem("Extra3DSettings")->trigger();
+    auto* label = form->findChild<QLabel*>("RenderDev");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), atStart);
+    form->Dialog("Setting3DForm")->hide();
 }
 
 TEST_F(DialogsOnDemandFlowTest, ADialogMadeWhenAskedForHasItsToolTips) {

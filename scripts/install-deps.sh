@@ -7,7 +7,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
-  libassimp-dev libmeshoptimizer-dev libtinygltf-dev libhwy-dev
+  libassimp-dev libmeshoptimizer-dev libtinygltf-dev libhwy-dev libfontconfig-dev
   xvfb xauth
   appstream desktop-file-utils
   fonts-liberation

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -47,15 +48,18 @@ void ReportFirstPaint(long long launchedNs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The scene's tables and the undo history's copy of them (megabytes, every page of them
-    // written) are made by a second thread while this one makes the application object. The
-    // start-up resets the history again later, into the memory taken here.
-    std::jthread sceneTables([] {
+    // While this thread makes the application object, a second one reads fontconfig's
+    // configuration (its XML files and caches: about 5 ms that the first text of the window
+    // would wait for) and makes the scene's tables and the undo history's copy of them
+    // (megabytes, every page of them written). The start-up resets the history again later,
+    // into the memory taken here.
+    std::jthread startHelper([] {
+        FcInit();
         Scene();
         ResetUndoHistory();
     });
     QApplication app(argc, argv);
-    sceneTables.join();
+    startHelper.join();
     DeferredIconStyle& style = InstallDeferredIconStyle();
     // The name decides the user's data folder; the desktop file name ties the windows to the
     // launcher entry and its icon (the window icon follows the first paint, below).

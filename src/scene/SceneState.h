@@ -1,6 +1,7 @@
 #pragma once
 // The scene-wide tables and state of the run: one instance, reached through Scene().
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@ constexpr int16_t MaxPicked = 10000;
 constexpr int16_t MaxNearPoints = 10000;
 
 struct SceneState {
+    // Megabytes, every page written when made: on huge pages (platform/HugePages.h).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* memory);
+
     std::array<Poly, MaxPolys> Polys;
     std::array<ScreenQuad, MaxPolys> ScreenCorners;
     std::array<PickedPoint, MaxPicked> PickedPoints;

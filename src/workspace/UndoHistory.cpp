@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/HugePages.h"
 #include "scene/SceneState.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
@@ -73,8 +74,12 @@ void PutBackValues(const Values& v) {
     s.MatFilePath = v.MatFilePath;
 }
 
+// A snapshot holds every record of every table: megabytes, written whole at each start, Open and
+// New, on huge pages (platform/HugePages.h).
+using SnapshotBytes = std::vector<unsigned char, HugePageAllocator<unsigned char>>;
+
 struct Snapshot {
-    std::array<Bytes, TableCount> tables;
+    std::array<SnapshotBytes, TableCount> tables;
     Values values;
 };
 
@@ -132,7 +137,7 @@ bool Differs(const unsigned char* a, const unsigned char* b, std::size_t n) {
 }
 
 // Adds the runs of records in `from` that differ from the live table.
-void DiffTable(Table t, const TableView& live, const Bytes& from, std::vector<Run>& runs) {
+void DiffTable(Table t, const TableView& live, const SnapshotBytes& from, std::vector<Run>& runs) {
     const std::size_t rs = live.recordSize;
     std::size_t i = 0;
     while (i < live.count) {

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include <sys/mman.h>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "platform/HugePages.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/ViewEvents.h"
 #include "workspace/Workspace.h"
@@ -28,19 +27,14 @@ int WholePixels(float pixels) {
     return static_cast<int>(std::nearbyint(std::clamp(pixels, -Limit, Limit)));
 }
 
-// The view's picture: megabytes, all written at once by its first clearing. On huge pages that
-// costs a few page faults instead of one for every 4 KB, which a virtual machine makes slow (a
-// large part of the start-up's time went to them).
+// The view's picture: megabytes, all written at once by its first clearing (see HugePages.h).
 QImage MakePicture(const QSize& size) {
-    constexpr size_t HugePage = size_t{2} << 20;
     const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
     const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(size.height());
-    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    void* data = std::aligned_alloc(HugePage, rounded);
+    void* data = AllocateHugePages(bytes);
     if (data == nullptr) return QImage(size, QImage::Format_RGB32);
-    ::madvise(data, rounded, MADV_HUGEPAGE);  // only advice: without it the picture still works
     return QImage(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
-                  QImage::Format_RGB32, [](void* memory) { std::free(memory); }, data);
+                  QImage::Format_RGB32, [](void* memory) { FreeHugePages(memory); }, data);
 }
 
 // Cuts the segment a–b to the box (Liang–Barsky); false when nothing of it lies inside.

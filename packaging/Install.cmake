@@ -61,9 +61,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The Qt 6 runtime, Highway (the software rasterizer's vector code), Mesa's OpenGL for the
+# The Qt 6 runtime, fontconfig (read at start), Highway (the software rasterizer's vector code,
+# loaded when it first draws), Assimp (the import's reader module), Mesa's OpenGL for the
 # hardware kind of the 3D device (without it the program draws through its own rasterizer) and
 # the font the forms are laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
+    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
 include(CPack)

@@ -1,6 +1,5 @@
 #include "interchange/ModelRead.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include <QImage>

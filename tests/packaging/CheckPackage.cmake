@@ -20,7 +20,7 @@ if(failed)
   message(FATAL_ERROR "dpkg-deb cannot read the package")
 endif()
 set(want_fields
-  "Package: norrikcad\nDepends: libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation\n")
+  "Package: norrikcad\nDepends: libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation\n")
 if(NOT fields STREQUAL want_fields)
   message(FATAL_ERROR "package fields:\n${fields}expected:\n${want_fields}")
 endif()

@@ -1,7 +1,8 @@
 // Highway's library measures its timer while it is being loaded, which cost every start of the
 // program a few milliseconds, though only the software rasterizer's vector code uses it, and only
 // once it draws. So the program is not linked with the library: the three of its functions that
-// the dispatch and the tests call are defined here, and load it at their first call.
+// the dispatch and the tests call are defined here, and load it at their first call. The Abort of
+// its assertions, which code compiled for the sanitizers calls, is defined here as well.
 //
 // Without the library (not installed, or a version that lacks a function) the code compiled for
 // the baseline processor runs: the dispatch then knows of no other target.
@@ -9,7 +10,9 @@
 #include <hwy/highway.h>
 #include <hwy/targets.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 #define NORRIK_HWY_TEXT(x) #x
@@ -50,6 +53,16 @@ ChosenTarget& GetChosenTarget() {
 int64_t SupportedTargets() {
     static const auto real = Resolve<SupportedTargetsFn>("_ZN3hwy16SupportedTargetsEv");
     return real ? real() : HWY_STATIC_TARGET;
+}
+
+void Abort(const char* file, int line, const char* format, ...) {
+    char message[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "Abort at %s:%d: %s\n", file, line, message);
+    std::abort();
 }
 
 void SetSupportedTargetsForTest(int64_t targets) {

@@ -28,7 +28,8 @@ std::vector<std::string> ProgramLibraryFolders() {
         ::dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0)
         return {};
     std::vector<std::string> folders;
-    for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        folders.emplace_back(info->dls_serpath[i].dls_name);
     return folders;
 }
 

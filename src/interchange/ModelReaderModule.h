@@ -16,5 +16,4 @@ using ServeModelRequestFunction = bool (*)(std::string_view request, std::string
 // The work the guarded reader runs for the import: loads the module at its first call (the
 // module is searched for where the program's run path says, then where the system keeps
 // libraries) and hands it the request; when the module cannot be loaded, false with the reason.
-bool ServeFromModelReaderModule(std::string_view request, std::string& stream,
-                                std::string& reason);
+bool ServeFromModelReaderModule(std::string_view request, std::string& stream, std::string& reason);

@@ -21,7 +21,8 @@ namespace {
 void* HighwayLibrary() {
     static void* const library = [] {
         void* handle = ::dlopen(NORRIK_HWY_SONAME(HWY_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) std::fprintf(stderr, "NorrikCAD: %s; baseline vector code only\n", ::dlerror());
+        if (!handle)
+            std::fprintf(stderr, "NorrikCAD: %s; baseline vector code only\n", ::dlerror());
         return handle;
     }();
     return library;
@@ -66,7 +67,8 @@ void Abort(const char* file, int line, const char* format, ...) {
 }
 
 void SetSupportedTargetsForTest(int64_t targets) {
-    static const auto real = Resolve<SetSupportedTargetsForTestFn>("_ZN3hwy26SetSupportedTargetsForTestEl");
+    static const auto real =
+        Resolve<SetSupportedTargetsForTestFn>("_ZN3hwy26SetSupportedTargetsForTestEl");
     if (real) real(targets);
 }
 }  // namespace hwy

@@ -33,8 +33,9 @@ QImage MakePicture(const QSize& size) {
     const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(size.height());
     void* data = AllocateHugePages(bytes);
     if (data == nullptr) return QImage(size, QImage::Format_RGB32);
-    return QImage(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
-                  QImage::Format_RGB32, [](void* memory) { FreeHugePages(memory); }, data);
+    return QImage(
+        static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void* memory) { FreeHugePages(memory); }, data);
 }
 
 // Cuts the segment a–b to the box (Liang–Barsky); false when nothing of it lies inside.

@@ -20,7 +20,8 @@ QToolButton* ExtensionButton(QMainWindow& window) {
 TEST(DeferredIconStyleTest, TheMenuBarsExtensionIconComesWhenTheDeferringStops) {
     const QString before = QApplication::style()->name();
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(before));
-    const QImage extensionIcon = Drawn(plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+    const QImage extensionIcon =
+        Drawn(plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
     ASSERT_FALSE(extensionIcon.isNull());
 
     DeferredIconStyle& style = InstallDeferredIconStyle();

@@ -40,10 +40,10 @@ TEST_F(DialogsOnDemandFlowTest, EachMenuItemMakesItsDialogOnceWhenFirstChosen) {
         const char* dialog;
     };
     const Case cases[] = {
-        {"BuildSzeneAddObj", "AddPolyForm"}, {"BuildSzeneAddLight", "LightForm"},
-        {"BuildSzeneSetTex", "TexForm"},     {"BuildSzeneSetMat", "MatForm"},
-        {"ExtraSettings", "SettingForm"},    {"ZTRestoreOriginalMap", "RestoreZT"},
-        {"HelpGuide", "UserGuide"},          {"ExtraInfo", "AboutBox"},
+        {"BuildSzeneAddObj", "AddPolyForm"},  {"BuildSzeneAddLight", "LightForm"},
+        {"BuildSzeneSetTex", "TexForm"},      {"BuildSzeneSetMat", "MatForm"},
+        {"ExtraSettings", "SettingForm"},     {"ZTRestoreOriginalMap", "RestoreZT"},
+        {"HelpGuide", "UserGuide"},           {"ExtraInfo", "AboutBox"},
         {"Extra3DSettings", "Setting3DForm"},
     };
     for (const Case& c : cases) EXPECT_EQ(Made(c.dialog), 0) << c.dialog << " made at start";

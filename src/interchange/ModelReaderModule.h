@@ -4,7 +4,6 @@
 // child's first request. The program never loads it itself, so its start does not pay for it.
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 inline constexpr const char* ModelReaderModuleName = "libnorrik-model-reader.so";
 inline constexpr const char* ModelReaderEntryName = "NorrikServeModelRequest";

@@ -1,5 +1,7 @@
 // The one function the model reader's module shows: the guarded reader's child looks it up by
 // this name when it loads the module (ModelReaderModule.cpp).
+#include <type_traits>
+
 #include "interchange/ModelReaderModule.h"
 #include "interchange/reader/ModelExtract.h"
 

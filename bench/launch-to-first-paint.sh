@@ -15,7 +15,7 @@
 #
 # The programs measure themselves: NORRIK_QUIT_AFTER_FIRST_PAINT holds the launch moment
 # (nanoseconds since the epoch); the program prints "first paint after <ms> ms (<ms> ms of
-# processor time)" once its window is painted, and quits (see src/app/main.cpp).
+# processor time)" once its window is painted, and quits (see src/app/LaunchReport.h).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-15}"
@@ -27,7 +27,8 @@ if [[ -z "${NORRIK_LAUNCH_BENCH_UNDER_XVFB:-}" ]]; then
     floor="$root/build/launch-floor/MinimalWidgets"
     mkdir -p "$(dirname "$floor")"
     # shellcheck disable=SC2046
-    c++ -std=c++17 -O2 -fPIC "$root/bench/launch/MinimalWidgets.cpp" -o "$floor" \
+    c++ -std=c++20 -O2 -fPIC -I"$root/src" "$root/bench/launch/MinimalWidgets.cpp" \
+        "$root/src/workspace/forms/AfterFirstPaint.cpp" -o "$floor" \
         $(pkg-config --cflags --libs Qt6Widgets)
     exes=("$floor" "${exes[@]}")
     bus=()

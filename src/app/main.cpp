@@ -1,14 +1,11 @@
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QIcon>
 
+#include "app/LaunchReport.h"
 #include "app/ProgramWiring.h"
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
@@ -24,28 +21,6 @@
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
 #include "workspace/forms/UndoWiring.h"
-
-namespace {
-
-// The launch benchmark (bench/launch-to-first-paint.sh) sets NORRIK_QUIT_AFTER_FIRST_PAINT to
-// the moment it launched the program, in nanoseconds since the epoch. The program then prints
-// the milliseconds from that moment to the end of the main window's first paint, and the
-// processor time it used until then, and quits. Without the variable nothing of this happens.
-// Besides it the program reads only the crash test's hook (see AutosaveWiring).
-void ReportFirstPaint(long long launchedNs) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const long long nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    std::printf("first paint after %.1f ms (%.1f ms of processor time)\n",
-                double(nowNs - launchedNs) / 1e6, cpuMs);
-    std::fflush(stdout);
-    QApplication::quit();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // While this thread makes the application object, a second one reads fontconfig's
@@ -90,8 +65,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(QIcon::fromTheme("org.norrikcad.NorrikCAD"));
         style.StopDeferring(form);
     });
-    if (const char* launched = std::getenv("NORRIK_QUIT_AFTER_FIRST_PAINT"))
-        AfterFirstPaint(form, [at = std::atoll(launched)] { ReportFirstPaint(at); });
+    ReportFirstPaintWhenAsked(form);
     form.showMaximized();
     // The scene named on the command line (Qt has taken its own options out), or at the first
     // start the House example; once the window is up, so a box shows over it.

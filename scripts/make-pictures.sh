@@ -11,7 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ViewPictures FormPictures PreviewPicture render_gl_tests \
   ModellingPictures DirectCreatorPicture ToolPictures LightPictures AssignPictures ExportPictures \
   LibraryPictures ExamplePictures shipped_data DressedScenePicture DpiPictures RecoveryPicture \
-  WalkPicture InterchangePictures MannersPictures
+  WalkPicture InterchangePictures MannersPictures GuidePictures
 mkdir -p "$docs"
 
 shot() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1024x24" "$@"; }
@@ -59,3 +59,6 @@ shot "$build/bench/InterchangePictures" "$docs"
 shot "$build/bench/MannersPictures" "$build/examples" "$docs" status
 shot "$build/bench/MannersPictures" "$build/examples" "$docs" about
 QT_SCALE_FACTOR=2 shot "$build/bench/MannersPictures" "$build/examples" "$docs" sharp
+# docs/guide-edit-points.png, docs/guide-insert-menu.png, docs/guide-export-gltf.png: the user
+# guide's pictures of a picked corner, the Insert menu while polygons are selected, the glTF export
+shot "$build/bench/GuidePictures" "$build/examples" "$docs"

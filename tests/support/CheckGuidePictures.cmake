@@ -1,7 +1,7 @@
 # Every picture the user guide shows exists in docs/ and is made by the picture command: the
 # command (scripts/make-pictures.sh) lists it among its outputs, and one of the programs the command
 # runs writes it (its name, or its prefix and the rest of its name, appears in that program's
-# source). Run with -DSOURCE_DIR=<the project's sources>.
+# source, or the command hands the program the picture's path). Run with -DSOURCE_DIR=<the project's sources>.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -62,10 +62,13 @@ foreach(picture IN LISTS pictures)
   if(NOT listed)
     string(APPEND faults "\n  ${name}: not among the outputs scripts/make-pictures.sh lists")
   endif()
+  # A program the command runs may also be handed the picture's path.
+  string(REPLACE "." "\\." pattern "${name}")
+  string(REGEX MATCH "\nshot [^\n]*\\$docs/${pattern}" handed "${script}")
   string(TOLOWER "${name}" lower)
   string(REGEX REPLACE "\\.png$" "" stem "${lower}")
   string(FIND "${programText}" "${stem}" whole)
-  if(whole EQUAL -1)
+  if(whole EQUAL -1 AND NOT handed)
     # A name made of a prefix and a part (such as "example-" and a scene's name).
     string(REGEX REPLACE "^([^-]*-).*" "\\1" prefix "${stem}")
     string(REGEX REPLACE "^[^-]*-" "" rest "${stem}")

@@ -14,6 +14,7 @@
 #include "appearance/MaterialLibraryEditing.h"
 #include "appearance/TextureLibraryEditing.h"
 #include "interchange/ImportJournal.h"
+#include "interchange/LibraryKinds.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/BitmapFile.h"
@@ -21,7 +22,8 @@
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
 #include "workspace/FileCommands.h"
-#include "workspace/UndoHistory.h"
+
+using namespace importlibs;
 
 namespace {
 constexpr QRgb DefaultKey = qRgb(255, 0, 255);
@@ -49,11 +51,6 @@ QRgb KeyFor(const QImage& argb) {
         }
     }
     return key;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string PlainMaterialName(const std::string& name, size_t index) {
@@ -91,49 +88,6 @@ std::string FullMessage(const char* kind, size_t left) {
            (left == 1 ? "" : "s") + " of the model were not added.";
 }
 
-// What the two library kinds and their dialogs differ in.
-struct TextureKind {
-    using Entry = LibTexture;
-    static constexpr const char* one = "texture";
-    static constexpr const char* many = "textures";
-    static constexpr int16_t capacity = MaxLibTextures;
-    static std::optional<std::pair<std::vector<Entry>, int32_t>> Parse(std::string text) {
-        auto file = ParseTextureLibrary(std::move(text));
-        if (!file) return std::nullopt;
-        return std::make_pair(std::move(file->textures), file->leftOut);
-    }
-    static std::string Text(const std::vector<Entry>& entries) {
-        return TextureLibraryText(entries);
-    }
-    static std::vector<Entry>& List() { return TexLibrary().LibTex; }
-    static int16_t& Shown() { return TexLibrary().ActLibTex; }
-    static bool& Saved() { return TexLibrary().LibTexSaved; }
-    static const std::string& File() { return TexLibrary().LibTexFile; }
-    static LeftOutEntries& LeftOut() { return TexLibrary().LeftOut; }
-    static void ShowAgain() { ShowTexLibraryAgain(); }
-};
-
-struct MaterialKind {
-    using Entry = LibMaterial;
-    static constexpr const char* one = "material";
-    static constexpr const char* many = "materials";
-    static constexpr int16_t capacity = MaxLibMaterials;
-    static std::optional<std::pair<std::vector<Entry>, int32_t>> Parse(std::string text) {
-        auto file = ParseMaterialLibrary(std::move(text));
-        if (!file) return std::nullopt;
-        return std::make_pair(std::move(file->materials), file->leftOut);
-    }
-    static std::string Text(const std::vector<Entry>& entries) {
-        return MaterialLibraryText(entries);
-    }
-    static std::vector<Entry>& List() { return MatLibrary().LibMat; }
-    static int16_t& Shown() { return MatLibrary().ActLibMat; }
-    static bool& Saved() { return MatLibrary().LibMatSaved; }
-    static const std::string& File() { return MatLibrary().LibMatFile; }
-    static LeftOutEntries& LeftOut() { return MatLibrary().LeftOut; }
-    static void ShowAgain() { ShowMatLibraryAgain(); }
-};
-
 // One of the scene's libraries as the import found it.
 template <typename Kind>
 struct OpenLibrary {
@@ -170,47 +124,6 @@ OpenLibrary<Kind> OpenForImport(const std::string& path, std::vector<std::string
     lib.full = read->second > 0;  // entries beyond the table: a rewrite would lose them
     lib.usable = true;
     return lib;
-}
-
-// The entries from `count` on are exactly `added` (compared as the file writes them).
-template <typename Kind>
-bool EndsWithAdded(const std::vector<typename Kind::Entry>& list, size_t count,
-                   const std::vector<typename Kind::Entry>& added) {
-    if (list.size() != count + added.size()) return false;
-    const std::vector<typename Kind::Entry> tail(list.begin() + static_cast<std::ptrdiff_t>(count),
-                                                 list.end());
-    return Kind::Text(tail) == Kind::Text(added);
-}
-
-template <typename Kind>
-bool DialogHolds(const std::string& path) {
-    return !path.empty() && !Kind::File().empty() && SameFile(Kind::File(), path);
-}
-
-void KeepShownInside(int16_t& shown, size_t size) {
-    if (size == 0)
-        shown = -1;
-    else if (shown < 0 || size_t(shown) >= size)
-        shown = static_cast<int16_t>(size - 1);
-}
-
-// A dialog holding the file, with the entries it held before, gets the new ones too.
-template <typename Kind>
-void AppendToDialog(const std::string& path, size_t count,
-                    const std::vector<typename Kind::Entry>& added) {
-    if (added.empty() || !DialogHolds<Kind>(path) || Kind::List().size() != count) return;
-    Kind::List().insert(Kind::List().end(), added.begin(), added.end());
-    KeepShownInside(Kind::Shown(), Kind::List().size());
-    Kind::ShowAgain();
-}
-
-template <typename Kind>
-void TakeOutOfDialog(const std::string& path, size_t count,
-                     const std::vector<typename Kind::Entry>& added) {
-    if (!DialogHolds<Kind>(path) || !EndsWithAdded<Kind>(Kind::List(), count, added)) return;
-    Kind::List().resize(count);
-    KeepShownInside(Kind::Shown(), count);
-    Kind::ShowAgain();
 }
 
 // ---- what the import writes ----
@@ -387,152 +300,6 @@ void ForgetNumbers(LibraryAssignment& out) {
     out.added = {};
 }
 
-// ---- undo and redo ----
-
-void Tell(const std::vector<std::string>& notices) {
-    for (const std::string& notice : notices) ThePrompts().Message(notice, MsgStyle::InfoOk);
-}
-
-template <typename Kind>
-std::string LibraryNotice(const std::string& path, const char* what, bool undo) {
-    return std::string("The ") + Kind::one + " library " + path + what + ": the import's " +
-           Kind::many + (undo ? " were left in it." : " were not put back.");
-}
-
-// One library's part of the additions.
-template <typename Kind>
-struct LibraryPart {
-    const std::string& path;
-    size_t count;
-    const std::vector<typename Kind::Entry>& added;
-    const std::string &before, &after;  // the file's texts
-};
-
-// The file as the import left it gets its text before; one rewritten since with the same entries
-// loses the added ones at its end.
-template <typename Kind>
-void TakeOut(const LibraryPart<Kind>& part, std::vector<std::string>& notices) {
-    if (part.added.empty()) return;
-    std::string text;
-    const bool readable = ReadWholeFile(part.path, text);
-    if (readable && text == part.before) return;  // already out
-    std::optional<std::string> wanted;
-    if (readable && text == part.after) {
-        wanted = part.before;
-    } else if (auto read = readable ? Kind::Parse(text) : std::nullopt;
-               read && read->second == 0 &&
-               EndsWithAdded<Kind>(read->first, part.count, part.added)) {
-        read->first.resize(part.count);
-        wanted = Kind::Text(read->first);
-    }
-    if (!wanted) {
-        notices.push_back(LibraryNotice<Kind>(part.path, " has changed since the import", true));
-        return;
-    }
-    if (!ReplaceFile(part.path, *wanted)) {
-        notices.push_back(LibraryNotice<Kind>(part.path, " can't be written", true));
-        return;
-    }
-    TakeOutOfDialog<Kind>(part.path, part.count, part.added);
-}
-
-template <typename Kind>
-void PutBack(const LibraryPart<Kind>& part, std::vector<std::string>& notices) {
-    if (part.added.empty()) return;
-    std::string text;
-    const bool readable = ReadWholeFile(part.path, text);
-    if (readable && text == part.after) return;  // already back
-    std::optional<std::string> wanted;
-    if (readable && text == part.before) {
-        wanted = part.after;
-    } else if (auto read = readable ? Kind::Parse(text) : std::nullopt;
-               read && read->second == 0 && read->first.size() == part.count) {
-        read->first.insert(read->first.end(), part.added.begin(), part.added.end());
-        wanted = Kind::Text(read->first);
-    }
-    if (!wanted) {
-        notices.push_back(LibraryNotice<Kind>(part.path, " has changed since the import", false));
-        return;
-    }
-    if (!ReplaceFile(part.path, *wanted)) {
-        notices.push_back(LibraryNotice<Kind>(part.path, " can't be written", false));
-        return;
-    }
-    AppendToDialog<Kind>(part.path, part.count, part.added);
-}
-
-class LibraryUndo : public OutsideChange {
-public:
-    explicit LibraryUndo(LibraryAdditions added) : a_(std::move(added)) {}
-
-    // The libraries first, so no library names a bitmap that is gone.
-    void Undo() override {
-        std::vector<std::string> notices;
-        TakeOut(MaterialPart(), notices);
-        TakeOut(TexturePart(), notices);
-        RemoveBitmaps();
-        Tell(notices);
-    }
-
-    // The bitmaps first, so no library names a bitmap that is not there yet.
-    void Redo() override {
-        std::vector<std::string> notices;
-        PutBackBitmaps(notices);
-        PutBack(TexturePart(), notices);
-        PutBack(MaterialPart(), notices);
-        Tell(notices);
-    }
-
-    std::size_t Bytes() const override {
-        std::size_t bytes = sizeof(*this) + a_.texPath.size() + a_.matPath.size() +
-                            a_.texBefore.size() + a_.texAfter.size() + a_.matBefore.size() +
-                            a_.matAfter.size();
-        for (const CreatedBitmap& b : a_.bitmaps)
-            bytes += sizeof(b) + b.name.size() + b.bytes.size();
-        for (const LibTexture& t : a_.textures) bytes += sizeof(t) + t.name.size();
-        for (const LibMaterial& m : a_.materials) bytes += sizeof(m) + m.name.size();
-        return bytes;
-    }
-
-private:
-    LibraryPart<TextureKind> TexturePart() const {
-        return {a_.texPath, a_.texCount, a_.textures, a_.texBefore, a_.texAfter};
-    }
-    LibraryPart<MaterialKind> MaterialPart() const {
-        return {a_.matPath, a_.matCount, a_.materials, a_.matBefore, a_.matAfter};
-    }
-
-    // A bitmap goes only while it holds what the import wrote and nothing names it.
-    void RemoveBitmaps() const {
-        std::vector<std::string> named = BitmapsNamedByLibraries();
-        for (const LibTexture& t : TexLibrary().LibTex) named.push_back(Lower(t.name));
-        const std::set<std::string> namedSet(named.begin(), named.end());
-        for (const CreatedBitmap& b : a_.bitmaps) {
-            const std::string path = JoinPath(TexturesFolder(), b.name);
-            std::string bytes;
-            if (!namedSet.count(Lower(b.name)) && ReadWholeFile(path, bytes) && bytes == b.bytes)
-                std::filesystem::remove(path);
-        }
-    }
-
-    void PutBackBitmaps(std::vector<std::string>& notices) const {
-        for (const CreatedBitmap& b : a_.bitmaps) {
-            const std::string path = JoinPath(TexturesFolder(), b.name);
-            std::string bytes;
-            if (ReadWholeFile(path, bytes)) {
-                if (bytes != b.bytes)
-                    notices.push_back("The bitmap " + path +
-                                      " has changed since the import; it was left as it is.");
-                continue;
-            }
-            if (!ReplaceFile(path, b.bytes))
-                notices.push_back("The bitmap " + path + " can't be written.");
-        }
-    }
-
-    LibraryAdditions a_;
-};
-
 // ---- the dialogs before an import ----
 
 template <typename Kind>
@@ -676,11 +443,6 @@ LibraryAssignment AddToLibraries(const ModelData& model, const std::vector<Model
     AppendToDialog<TextureKind>(tex.path, tex.count, out.added.textures);
     AppendToDialog<MaterialKind>(mat.path, mat.count, out.added.materials);
     return out;
-}
-
-std::shared_ptr<OutsideChange> LibraryUndoOf(LibraryAdditions added) {
-    if (added.Empty()) return nullptr;
-    return std::make_shared<LibraryUndo>(std::move(added));
 }
 
 std::string UnsavedLibraryDialogQuestion(const char* entries, const std::string& path) {

@@ -134,8 +134,9 @@ private:
         for (const CreatedBitmap& b : a_.bitmaps) {
             const std::string path = JoinPath(TexturesFolder(), b.name);
             std::string bytes;
+            std::error_code ignored;
             if (!namedSet.count(Lower(b.name)) && ReadWholeFile(path, bytes) && bytes == b.bytes)
-                std::filesystem::remove(path);
+                std::filesystem::remove(path, ignored);
         }
     }
 

@@ -68,6 +68,12 @@ protected:
         InterchangeTest::TearDown();
     }
 
+    // The libraries are there before the history starts, as after Open.
+    void GiveLibraries() {
+        GiveSceneLibraries();
+        ResetUndoHistory();
+    }
+
     ChosenModel Read(const std::string& path) {
         prompts.ExpectFileDialog(ImportModelTitle, path);
         ChosenModel chosen;
@@ -86,8 +92,8 @@ protected:
     }
     std::vector<std::string> Import(const std::string& path) { return Import(Read(path)); }
 
-    // Two textured materials (one picture each), one plain coloured material and a face with no
-    // material at all.
+    // Two textured materials (one picture each), a plain coloured material and one whose picture
+    // is missing.
     std::string WriteModel() {
         for (const auto& [name, color] : {std::pair{"wood.png", qRgb(150, 100, 50)},
                                           std::pair{"stone.png", qRgb(90, 90, 90)}}) {
@@ -103,7 +109,6 @@ protected:
         TempFolder::Write(models / "m.obj",
                           "mtllib m.mtl\n"
                           "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
-                          "f 1 2 3\n"
                           "usemtl wood\nf 1/1 2/2 3/3\n"
                           "usemtl stone\nf 1/1 3/3 4/2\n"
                           "usemtl red\nf 2 3 4\n"
@@ -134,43 +139,40 @@ protected:
 // ---- faces without a texture of their own ----
 
 TEST_F(ModelLibrariesTest, FacesWithoutATextureGetOnePlainWhiteBitmapAndRenderInTheirColour) {
-    GiveSceneLibraries();
+    GiveLibraries();
     EXPECT_TRUE(Import(WriteModel()).empty());
-    ASSERT_EQ(Scene().NumPolys, 5);
-    using P = std::pair<std::string, std::string>;
-    // The OBJ reader gives faces before the first "usemtl" a default material: they count as
-    // faces without one.
-    EXPECT_EQ(Names(0), (P{"PlainWhite.bmp", PlainWhiteMaterialName}));
-    EXPECT_EQ(Names(1), (P{"wood.bmp", "wood"}));
-    EXPECT_EQ(Names(2), (P{"stone.bmp", "stone"}));
-    EXPECT_EQ(Names(3), (P{"PlainWhite.bmp", "red"}));
-    EXPECT_EQ(Names(4), (P{"PlainWhite.bmp", "lost"}));  // its picture could not be read
+    ASSERT_EQ(Scene().NumPolys, 4);
+    std::map<std::string, std::string> textureOf;  // by material
     for (int16_t i = 0; i < Scene().NumPolys; ++i) {
+        const auto [texture, material] = Names(i);
+        textureOf[material] = texture;
         EXPECT_GE(Scene().Polys[i].TexNr, 0);  // the preview refuses nothing
-        EXPECT_GE(Scene().Polys[i].MatNr, 0);
     }
+    EXPECT_EQ(textureOf, (std::map<std::string, std::string>{
+                             {"wood", "wood.bmp"},
+                             {"stone", "stone.bmp"},
+                             {"red", "PlainWhite.bmp"},
+                             {"lost", "PlainWhite.bmp"},  // its picture could not be read
+                         }));
     const auto textures = Textures();
     ASSERT_EQ(textures.size(), 3u);
     EXPECT_EQ(textures[2].color, PackTextureColor(0, 0, 0));  // no white texel is transparent
     const QImage white = ReadBitmapFile(JoinPath(TexturesFolder(), "PlainWhite.bmp"));
     ASSERT_EQ(white.size(), QSize(PlainWhiteSide, PlainWhiteSide));
     EXPECT_EQ(white.pixel(3, 5) & 0xFFFFFFu, 0xFFFFFFu);
-    const Material plain = Materials()[size_t(Scene().Polys[0].MatNr)].material;
-    EXPECT_EQ(plain.diffuse, (Color4{1, 1, 1, 0}));
-    EXPECT_EQ(plain.ambient, plain.diffuse);
 
-    // A second import uses the same white texture and plain material again.
+    // A second import uses the same white texture again.
     const FolderState before = StateOf(TexturesFolder());
     Import(models / "m.obj");
     EXPECT_EQ(Textures().size(), 5u);  // wood_2, stone_2; no second white
-    EXPECT_EQ(Scene().Polys[5].TexNr, Scene().Polys[0].TexNr);
-    EXPECT_EQ(Scene().Polys[5].MatNr, Scene().Polys[0].MatNr);
+    EXPECT_EQ(Scene().Polys[6].TexNr, Scene().Polys[2].TexNr);
     EXPECT_EQ(Difference(before, StateOf(TexturesFolder())).size(), 3u)  // the library, 2 BMPs
         << Joined(Difference(before, StateOf(TexturesFolder())));
 }
 
-// A library of another scene that has the white bitmap: its file is used, not written again; a
-// bitmap of that name that is not plain white is the user's and is left alone.
+// A face without a material (STL) gets the plain white material. A library of another scene that
+// has the white bitmap: its file is used, not written again; a bitmap of that name that is not
+// plain white is the user's and is left alone.
 TEST_F(ModelLibrariesTest, TheWhiteBitmapIsSharedWithOtherLibrariesButNeverTakesAnotherFile) {
     struct Case {
         QRgb existing;
@@ -180,8 +182,9 @@ TEST_F(ModelLibrariesTest, TheWhiteBitmapIsSharedWithOtherLibrariesButNeverTakes
          {Case{qRgb(255, 255, 255), "PlainWhite.bmp"}, Case{qRgb(255, 0, 0), "PlainWhite_2.bmp"}}) {
         ResetScene();
         Scene().EditMode = 1;
-        GiveSceneLibraries();
+        GiveLibraries();
         fs::remove(JoinPath(TexturesFolder(), "PlainWhite_2.bmp"));
+        ForgetReadBitmaps();
         QImage image(8, 8, QImage::Format_RGB888);
         image.fill(c.existing);
         const std::string path = JoinPath(TexturesFolder(), "PlainWhite.bmp");
@@ -191,7 +194,9 @@ TEST_F(ModelLibrariesTest, TheWhiteBitmapIsSharedWithOtherLibrariesButNeverTakes
                           "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                           "vertex 0 1 0\nendloop\nendfacet\nendsolid s\n");
         Import(models / "s.stl");
-        EXPECT_EQ(Names(0).first, c.expectedName);
+        EXPECT_EQ(Names(0), (std::pair<std::string, std::string>{c.expectedName,
+                                                                 PlainWhiteMaterialName}));
+        EXPECT_EQ(Materials()[0].material.diffuse, (Color4{1, 1, 1, 0}));
         EXPECT_EQ(TempFolder::Read(path), bytes);
     }
 }
@@ -199,7 +204,7 @@ TEST_F(ModelLibrariesTest, TheWhiteBitmapIsSharedWithOtherLibrariesButNeverTakes
 // ---- undo and redo ----
 
 TEST_F(ModelLibrariesTest, UndoTakesTheEntriesAndBitmapsOutAndRedoPutsThemBack) {
-    GiveSceneLibraries();
+    GiveLibraries();
     TempFolder::Write(Scene().TexFilePath, TextureLibraryText({{"old.bmp", 0xFF000000u}}));
     const FolderState before = StateOf(app.Path());
     const ChosenModel chosen = Read(WriteModel());
@@ -212,7 +217,7 @@ TEST_F(ModelLibrariesTest, UndoTakesTheEntriesAndBitmapsOutAndRedoPutsThemBack) 
     EXPECT_EQ(Scene().NumPolys, 0);
     EXPECT_EQ(Joined(Difference(before, StateOf(app.Path()))), "");
     RedoStep();
-    EXPECT_EQ(Scene().NumPolys, 5);
+    EXPECT_EQ(Scene().NumPolys, 4);
     EXPECT_EQ(Joined(Difference(after, StateOf(app.Path()))), "");
     UndoStep();
 
@@ -224,7 +229,7 @@ TEST_F(ModelLibrariesTest, UndoTakesTheEntriesAndBitmapsOutAndRedoPutsThemBack) 
 // The library changed since the import (a new last entry naming one of its bitmaps): Undo
 // leaves the library and that bitmap, says so, and still takes the polygons away.
 TEST_F(ModelLibrariesTest, UndoLeavesALibraryChangedSinceAndTheBitmapsItNames) {
-    GiveSceneLibraries();
+    GiveLibraries();
     Import(WriteModel());
     std::vector<LibTexture> changed = Textures();
     changed.push_back({"wood.bmp", 0xFF00FF00u});
@@ -243,7 +248,7 @@ TEST_F(ModelLibrariesTest, UndoLeavesALibraryChangedSinceAndTheBitmapsItNames) {
 
 // A dialog holding the library file follows the import, its undo and its redo.
 TEST_F(ModelLibrariesTest, AnOpenLibraryDialogFollowsTheImportItsUndoAndRedo) {
-    GiveSceneLibraries();
+    GiveLibraries();
     TexLibrary().LibTexFile = Scene().TexFilePath;
     MatLibrary().LibMatFile = Scene().MatFilePath;
     int shown = 0;
@@ -274,7 +279,7 @@ TEST_F(ModelLibrariesTest, UnsavedDialogChangesAreSavedOrDroppedBeforeTheImportO
     };
     for (const Case& c : {Case{MsgAnswer::Yes, true, 2}, Case{MsgAnswer::No, true, 1},
                           Case{MsgAnswer::Cancel, false, 1}}) {
-        GiveSceneLibraries();
+        GiveLibraries();
         const std::vector<LibTexture> onDisk = {{"a.bmp", 0xFF000000u}};
         ASSERT_TRUE(WriteTextureLibrary(Scene().TexFilePath, onDisk));
         TexLibraryState& dialog = TexLibrary();
@@ -310,7 +315,7 @@ TEST_F(ModelLibrariesTest, UnsavedDialogChangesAreSavedOrDroppedBeforeTheImportO
 TEST_F(ModelLibrariesTest, AWriteProtectedLibraryIsFoundBeforeAnyBitmapIsWritten) {
     FilePermissionsEnforced enforced;
     ASSERT_TRUE(enforced.Enforced());
-    GiveSceneLibraries();
+    GiveLibraries();
     fs::permissions(Scene().TexFilePath, fs::perms::owner_read);
     const FolderState before = StateOf(TexturesFolder());
     const std::vector<std::string> notices = Import(WriteModel());
@@ -318,15 +323,15 @@ TEST_F(ModelLibrariesTest, AWriteProtectedLibraryIsFoundBeforeAnyBitmapIsWritten
     EXPECT_EQ(notices[0], "The texture library " + Scene().TexFilePath +
                               " can't be written: the model's textures were not added.");
     EXPECT_EQ(Joined(Difference(before, StateOf(TexturesFolder()))), "");
-    EXPECT_EQ(Scene().Polys[1].TexNr, -1);
-    EXPECT_EQ(Names(1).second, "wood");  // the materials still come in
+    EXPECT_EQ(Scene().Polys[0].TexNr, -1);
+    EXPECT_EQ(Names(0).second, "wood");  // the materials still come in
 }
 
 // The texture library is written, then the material library fails: nothing of the import stays.
 TEST_F(ModelLibrariesTest, ALibraryThatFailsHalfWayTakesBackEverythingTheImportWrote) {
     FilePermissionsEnforced enforced;
     ASSERT_TRUE(enforced.Enforced());
-    GiveSceneLibraries();
+    GiveLibraries();
     const FolderState before = StateOf(app.Path());
     static std::string matPath;
     matPath = Scene().MatFilePath;
@@ -350,7 +355,7 @@ TEST_F(ModelLibrariesTest, ALibraryThatFailsHalfWayTakesBackEverythingTheImportW
 // The import killed after each of its writes in turn (three bitmaps, the texture library, the
 // material library): the next start leaves the program's folder as it was before the import.
 TEST_F(ModelLibrariesTest, AnImportKilledAfterAnyWriteIsTakenBackAtTheNextStart) {
-    GiveSceneLibraries();
+    GiveLibraries();
     const ChosenModel chosen = Read(WriteModel());
     const PreparedPolys prepared = PrepareImport(chosen.model, {});
     const FolderState before = StateOf(app.Path());
@@ -378,7 +383,7 @@ TEST_F(ModelLibrariesTest, AnImportKilledAfterAnyWriteIsTakenBackAtTheNextStart)
 // A journal whose import still runs (another program, locked) is left alone; a file of that name
 // that is not a journal is too.
 TEST_F(ModelLibrariesTest, TheStartLeavesTheJournalOfARunningImportAndStrangersAlone) {
-    GiveSceneLibraries();
+    GiveLibraries();
     const std::string stranger = JoinPath(AppFolder(), ".import-1-2.journal");
     TempFolder::Write(stranger, "notes of my own");
     ImportJournal running;
@@ -398,7 +403,7 @@ TEST_F(ModelLibrariesTest, TheStartLeavesTheJournalOfARunningImportAndStrangersA
 // A journal naming a bitmap outside the Textures folder, a library outside the library folders,
 // or files whose content has changed since: none of them is touched.
 TEST_F(ModelLibrariesTest, TakingBackTouchesOnlyFilesThatHoldWhatTheImportWrote) {
-    GiveSceneLibraries();
+    GiveLibraries();
     const std::string outside = models / "victim.tex";
     TempFolder::Write(outside, "mine");
     TempFolder::Write(JoinPath(TexturesFolder(), "edited.bmp"), "edited since");

@@ -116,7 +116,7 @@ TEST_F(ExportTest, GlbRoundTripGivesTheSamePolygonsTexturesAndMaterials) {
     // The material: colour, transparency and own lighting as they were, under its name.
     const auto mats = ReadMaterialLibrary(Scene().MatFilePath);
     ASSERT_EQ(mats->materials.size(), 4u);  // one per sidedness of the material in glTF
-    EXPECT_EQ(Scene().Polys[2].MatNr, 3);      // it had none: the plain white one
+    EXPECT_EQ(Scene().Polys[2].MatNr, 3);   // it had none: the plain white one
     EXPECT_EQ(mats->materials[3].name, PlainWhiteMaterialName);
     const Material& was = mats->materials[0].material;
     for (size_t m : {1u, 2u}) {

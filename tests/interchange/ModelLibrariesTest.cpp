@@ -194,8 +194,8 @@ TEST_F(ModelLibrariesTest, TheWhiteBitmapIsSharedWithOtherLibrariesButNeverTakes
                           "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                           "vertex 0 1 0\nendloop\nendfacet\nendsolid s\n");
         Import(models / "s.stl");
-        EXPECT_EQ(Names(0), (std::pair<std::string, std::string>{c.expectedName,
-                                                                 PlainWhiteMaterialName}));
+        EXPECT_EQ(Names(0),
+                  (std::pair<std::string, std::string>{c.expectedName, PlainWhiteMaterialName}));
         EXPECT_EQ(Materials()[0].material.diffuse, (Color4{1, 1, 1, 0}));
         EXPECT_EQ(TempFolder::Read(path), bytes);
     }

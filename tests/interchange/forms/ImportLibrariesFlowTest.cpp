@@ -110,13 +110,15 @@ protected:
         return models / "m.obj";
     }
 
-    // Insert › Import 3D model..., then OK in its dialog (the boxes asked in between answered by
-    // the script); the command returns to the event loop, where the step is recorded.
-    void ImportThroughTheMenu(const std::string& path) {
+    // Insert › Import 3D model..., then OK in its dialog, which asks `question` when one is given;
+    // the command returns to the event loop, where the step is recorded.
+    void ImportThroughTheMenu(const std::string& path, const std::string& question = {},
+                              MsgAnswer answer = MsgAnswer::Yes) {
         prompts.ExpectFileDialog(ImportModelTitle, path);
         form->MenuItem("BuildSzeneImportModel")->trigger();
         QWidget* dialog = form->Dialog("ImportModelForm");
         ASSERT_TRUE(dialog->isVisible());
+        if (!question.empty()) prompts.ExpectMessage(question, MsgStyle::YesNoCancel, answer);
         In<QPushButton>(dialog, "OKButton")->click();
         QApplication::processEvents();
     }
@@ -188,9 +190,8 @@ TEST_F(ImportLibrariesFlowTest, AnImportAsksAboutTheTextureDialogsUnsavedChanges
         In<QPushButton>(texForm, "NewTex")->click();
         ASSERT_FALSE(TexLibrary().LibTexSaved);
 
-        prompts.ExpectMessage(UnsavedLibraryDialogQuestion("textures", Scene().TexFilePath),
-                              MsgStyle::YesNoCancel, c.answer);
-        ImportThroughTheMenu(model);
+        ImportThroughTheMenu(model, UnsavedLibraryDialogQuestion("textures", Scene().TexFilePath),
+                             c.answer);
         EXPECT_EQ(Scene().NumPolys, c.polys);
         EXPECT_EQ(form->Dialog("ImportModelForm")->isVisible(), c.answer == MsgAnswer::Cancel);
         form->Dialog("ImportModelForm")->hide();
@@ -211,9 +212,8 @@ TEST_F(ImportLibrariesFlowTest, AnImportAsksAboutTheMaterialDialogsUnsavedChange
     In<QPushButton>(matForm, "OpenFile")->click();
     In<QPushButton>(matForm, "NewMat")->click();
     ASSERT_FALSE(MatLibrary().LibMatSaved);
-    prompts.ExpectMessage(UnsavedLibraryDialogQuestion("materials", Scene().MatFilePath),
-                          MsgStyle::YesNoCancel, MsgAnswer::Yes);
-    ImportThroughTheMenu(WriteModel());
+    ImportThroughTheMenu(WriteModel(),
+                         UnsavedLibraryDialogQuestion("materials", Scene().MatFilePath));
     const auto file = ReadMaterialLibrary(Scene().MatFilePath)->materials;
     ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(file[0].name, DefaultMaterialName);

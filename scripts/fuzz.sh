@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:?usage: fuzz.sh <seconds> [target ...]}"
 shift
 readers=(FuzzNotation FuzzSceneFile FuzzLightFile FuzzTextureLibrary FuzzMaterialLibrary
-         FuzzExportRecord FuzzModelImport FuzzBitmapFile)
+         FuzzExportRecord FuzzModelImport FuzzBitmapFile FuzzImportJournal)
 targets=("$@")
 if [ $# -eq 0 ]; then
   targets=("${readers[@]}" FuzzDrawScene)

@@ -40,6 +40,19 @@ MatLibraryState& MatLibrary() {
     return state;
 }
 
+namespace {
+std::function<void()>& MatShowHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetMatLibraryShowHook(std::function<void()> hook) { MatShowHook() = std::move(hook); }
+
+void ShowMatLibraryAgain() {
+    if (MatShowHook()) MatShowHook()();
+}
+
 void ResetMatLibrary() { MatLibrary() = MatLibraryState{}; }
 
 MaterialTexts LibMaterialTexts(int16_t index) {

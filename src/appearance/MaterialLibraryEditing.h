@@ -3,6 +3,7 @@
 // widgets: adding, deleting, navigating, the twelve value boxes, and New, Open and Save.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct MatLibraryState {
 
 MatLibraryState& MatLibrary();
 void ResetMatLibrary();
+
+// How the dialog shows the library again after something other than its own controls changed it
+// (an import, its undo). The dialog installs it while it exists.
+void SetMatLibraryShowHook(std::function<void()> hook);
+void ShowMatLibraryAgain();
 
 // The texts of the boxes Inp(0) to Inp(11): colour red, green, blue (the ambient colour), own
 // lighting red, green, blue (emissive), specular red, green, blue, intensity (power),

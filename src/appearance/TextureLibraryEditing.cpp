@@ -60,6 +60,19 @@ TexLibraryState& TexLibrary() {
     return state;
 }
 
+namespace {
+std::function<void()>& TexShowHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetTexLibraryShowHook(std::function<void()> hook) { TexShowHook() = std::move(hook); }
+
+void ShowTexLibraryAgain() {
+    if (TexShowHook()) TexShowHook()();
+}
+
 void ResetTexLibrary() { TexLibrary() = TexLibraryState{}; }
 
 bool IsPowerOfTwo(int32_t n) {

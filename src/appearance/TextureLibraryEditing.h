@@ -4,6 +4,7 @@
 // and New, Open and Save of library files.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ struct TexLibraryState {
 
 TexLibraryState& TexLibrary();
 void ResetTexLibrary();
+
+// How the dialog shows the library again after something other than its own controls changed it
+// (an import, its undo). The dialog installs it while it exists.
+void SetTexLibraryShowHook(std::function<void()> hook);
+void ShowTexLibraryAgain();
 
 // True for 1, 2, 4, ... 16384; false for 0, negative numbers and anything else.
 bool IsPowerOfTwo(int32_t n);

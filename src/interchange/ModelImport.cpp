@@ -42,9 +42,27 @@ PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settin
     return out;
 }
 
+namespace {
+// The library numbers of the model's face on the scene's polygon, and its sides.
+void TakeLibraryNumbers(Poly& poly, const ModelPoly& p, const ModelData& model,
+                        const LibraryAssignment& lib) {
+    poly.MatNr = lib.MatNrOf(p);
+    poly.TexNr = lib.TexNrOf(model, p);
+    if (p.material >= 0 && size_t(p.material) < model.materials.size() &&
+        model.materials[size_t(p.material)].twoSided)
+        poly.Visibility = 1;
+}
+
+// The import's additions to the libraries are undone and redone with its step.
+void KeepLibrariesWithTheStep(const LibraryAssignment& lib) {
+    AttachToNextStep(LibraryUndoOf(lib.added));
+}
+}  // namespace
+
 std::vector<std::string> AddModelToScene(const ModelData& model,
                                          const std::vector<ModelPoly>& polys, int maxTextureSide) {
     const LibraryAssignment lib = AddToLibraries(model, polys, maxTextureSide);
+    KeepLibrariesWithTheStep(lib);
     SceneState& s = Scene();
     DeselectAll();
     s.NumPicked = 0;
@@ -62,12 +80,7 @@ std::vector<std::string> AddModelToScene(const ModelData& model,
             poly.Tri[1][0] = p.corner[2];
             poly.Tri[1][1] = p.corner[3];
             poly.Tri[1][2] = p.corner[0];
-            if (p.material >= 0 && size_t(p.material) < model.materials.size()) {
-                poly.MatNr = lib.matNr[size_t(p.material)];
-                if (model.materials[size_t(p.material)].twoSided) poly.Visibility = 1;
-                const int32_t t = model.materials[size_t(p.material)].texture;
-                if (t >= 0 && size_t(t) < lib.texNr.size()) poly.TexNr = lib.texNr[size_t(t)];
-            }
+            TakeLibraryNumbers(poly, p, model, lib);
         }
     }
     s.SelKind = s.NumSelPolys > 0 ? 1 : 0;

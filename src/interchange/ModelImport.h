@@ -34,8 +34,9 @@ struct PreparedPolys {
 PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settings);
 
 // Appends the prepared polygons (visible on one side, each selected, all else unselected) with
-// their library entries; refreshes the menus and the view. The notices of the libraries are
-// returned for the caller to show.
+// their library entries; refreshes the menus and the view. The library changes belong to the
+// step the import makes (Undo takes them out). The notices of the libraries are returned for the
+// caller to show. The caller settles the library dialogs first (SettleLibraryDialogs).
 std::vector<std::string> AddModelToScene(const ModelData& model,
                                          const std::vector<ModelPoly>& polys, int maxTextureSide);
 

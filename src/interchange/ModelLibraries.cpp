@@ -5,15 +5,25 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <utility>
 
+#include "appearance/LibraryDialogs.h"
 #include "appearance/LibraryFiles.h"
 #include "appearance/MaterialLibraryEditing.h"
 #include "appearance/TextureLibraryEditing.h"
+#include "interchange/ImportJournal.h"
+#include "interchange/LibraryKinds.h"
+#include "platform/Prompts.h"
 #include "scene/AppFolder.h"
+#include "scene/BitmapFile.h"
 #include "scene/FileNotation.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
+#include "workspace/FileCommands.h"
+
+using namespace importlibs;
 
 namespace {
 constexpr QRgb DefaultKey = qRgb(255, 0, 255);
@@ -43,11 +53,6 @@ QRgb KeyFor(const QImage& argb) {
     return key;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string PlainMaterialName(const std::string& name, size_t index) {
     std::string out;
     for (char c : name)
@@ -56,13 +61,12 @@ std::string PlainMaterialName(const std::string& name, size_t index) {
     return out;
 }
 
-bool WriteBitmap(const std::string& path, const QImage& image) {
+std::string BmpBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) return false;
-    return ReplaceFile(path,
-                       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!image.save(&buffer, "BMP")) return {};
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // The model materials the polygons use, and the textures of those.
@@ -84,82 +88,265 @@ std::string FullMessage(const char* kind, size_t left) {
            (left == 1 ? "" : "s") + " of the model were not added.";
 }
 
-void AddTextures(const ModelData& model, const std::vector<bool>& used, int maxSide,
-                 LibraryAssignment& out) {
-    const std::string& libPath = Scene().TexFilePath;
-    auto lib = ReadTextureLibrary(libPath);
-    if (!lib) {
-        out.notices.push_back("The texture library " + libPath +
-                              " can't be read: the model's textures were not added.");
-        return;
+// One of the scene's libraries as the import found it.
+template <typename Kind>
+struct OpenLibrary {
+    bool usable = false;
+    std::string path, before, after;  // the file and its whole texts before and after the import
+    size_t count = 0;                 // the entries before
+    bool full = false;
+    std::vector<typename Kind::Entry> entries;  // those before, then those added
+
+    std::vector<typename Kind::Entry> Added() const {
+        return {entries.begin() + static_cast<std::ptrdiff_t>(count), entries.end()};
     }
+    bool HasRoom() const { return !full && entries.size() < size_t(Kind::capacity); }
+};
+
+// Reads the library and asks whether it can be replaced, before anything is written.
+template <typename Kind>
+OpenLibrary<Kind> OpenForImport(const std::string& path, std::vector<std::string>& notices) {
+    OpenLibrary<Kind> lib;
+    lib.path = path;
+    auto read = ReadWholeFile(path, lib.before) ? Kind::Parse(lib.before) : std::nullopt;
+    if (!read) {
+        notices.push_back(std::string("The ") + Kind::one + " library " + path +
+                          " can't be read: the model's " + Kind::many + " were not added.");
+        return lib;
+    }
+    if (!CanReplaceFile(path)) {
+        notices.push_back(std::string("The ") + Kind::one + " library " + path +
+                          " can't be written: the model's " + Kind::many + " were not added.");
+        return lib;
+    }
+    lib.entries = std::move(read->first);
+    lib.count = lib.entries.size();
+    lib.full = read->second > 0;  // entries beyond the table: a rewrite would lose them
+    lib.usable = true;
+    return lib;
+}
+
+// ---- what the import writes ----
+
+bool IsPlainWhiteName(const std::string& name) {
+    const std::string lower = Lower(name);
+    const std::string stem = Lower(std::filesystem::path(PlainWhiteBitmapName).stem().string());
+    if (!lower.starts_with(stem) || !lower.ends_with(".bmp")) return false;
+    const std::string rest = lower.substr(stem.size(), lower.size() - stem.size() - 4);
+    return rest.empty() || (rest.size() > 1 && rest[0] == '_' &&
+                            std::all_of(rest.begin() + 1, rest.end(), [](char c) {
+                                return std::isdigit(static_cast<unsigned char>(c));
+                            }));
+}
+
+bool IsPlainWhiteBitmap(const std::string& name) {
+    const std::string path = TextureBitmapPath(name);
+    if (path.empty()) return false;
+    const QImage image = ReadBitmapFile(path);
+    if (image.isNull() || !IsPowerOfTwo(image.width()) || !IsPowerOfTwo(image.height()))
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) return false;
+    return true;
+}
+
+QImage PlainWhiteImage() {
+    QImage image(PlainWhiteSide, PlainWhiteSide, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return image;
+}
+
+Material PlainMaterial() {
+    Material m;
+    m.diffuse = m.ambient = {1, 1, 1, 0};
+    return m;
+}
+
+// Writes a bitmap the import makes, noted in the journal first.
+bool WriteImportBitmap(const std::string& name, const std::string& bytes, ImportJournal& journal,
+                       LibraryAssignment& out) {
+    const std::string path = JoinPath(TexturesFolder(), name);
+    if (bytes.empty() || !journal.NoteBitmap(name, bytes) || !ReplaceFile(path, bytes)) {
+        out.notices.push_back("The bitmap " + path + " can't be written.");
+        return false;
+    }
+    ObserveImportWrite(path);
+    out.added.bitmaps.push_back({name, bytes});
+    return true;
+}
+
+void PlanMaterials(const ModelData& model, const std::vector<bool>& used,
+                   const std::vector<ModelPoly>& polys, OpenLibrary<MaterialKind>& lib,
+                   LibraryAssignment& out) {
+    size_t left = 0;
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        if (!used[i]) continue;
+        if (!lib.HasRoom()) {
+            ++left;
+            continue;
+        }
+        out.matNr[i] = static_cast<int16_t>(lib.entries.size());
+        lib.entries.push_back(
+            {PlainMaterialName(model.materials[i].name, i), model.materials[i].material});
+    }
+    if (left > 0) out.notices.push_back(FullMessage("material", left));
+    const bool anyWithout = std::any_of(polys.begin(), polys.end(), [&](const ModelPoly& p) {
+        return p.material < 0 || size_t(p.material) >= model.materials.size();
+    });
+    if (!anyWithout) return;
+    for (size_t k = 0; k < lib.count; ++k)
+        if (lib.entries[k].name == PlainWhiteMaterialName) {
+            out.plainMatNr = static_cast<int16_t>(k);
+            return;
+        }
+    if (!lib.HasRoom()) return;
+    out.plainMatNr = static_cast<int16_t>(lib.entries.size());
+    lib.entries.push_back({PlainWhiteMaterialName, PlainMaterial()});
+}
+
+void WriteTextures(const ModelData& model, const std::vector<bool>& used, int maxSide,
+                   OpenLibrary<TextureKind>& lib, ImportJournal& journal, LibraryAssignment& out) {
     std::vector<std::string> taken;
-    for (const LibTexture& t : lib->textures) taken.push_back(t.name);
-    std::vector<LibTexture> added;
+    for (const LibTexture& t : lib.entries) taken.push_back(t.name);
     size_t left = 0;
     for (size_t i = 0; i < model.textures.size(); ++i) {
         if (!used[i]) continue;
-        if (lib->textures.size() + added.size() >= size_t(MaxLibTextures)) {
+        if (!lib.HasRoom()) {
             ++left;
             continue;
         }
         const LibraryBitmap bmp = ToLibraryBitmap(model.textures[i].image, maxSide);
         const std::string name = UniqueBitmapName(model.textures[i].sourceName, taken);
-        if (!WriteBitmap(JoinPath(TexturesFolder(), name), bmp.image)) {
-            out.notices.push_back("The bitmap " + JoinPath(TexturesFolder(), name) +
-                                  " can't be written.");
-            continue;
-        }
+        if (!WriteImportBitmap(name, BmpBytes(bmp.image), journal, out)) continue;
         taken.push_back(name);
-        out.texNr[i] = static_cast<int16_t>(lib->textures.size() + added.size());
-        added.push_back({name, bmp.color});
+        out.texNr[i] = static_cast<int16_t>(lib.entries.size());
+        lib.entries.push_back({name, bmp.color});
     }
     if (left > 0) out.notices.push_back(FullMessage("texture", left));
-    if (added.empty()) return;
-    std::vector<LibTexture> all = lib->textures;
-    all.insert(all.end(), added.begin(), added.end());
-    if (!WriteTextureLibrary(libPath, all)) {
-        out.notices.push_back("The texture library " + libPath + " can't be written.");
-        std::fill(out.texNr.begin(), out.texNr.end(), int16_t{-1});
-        return;
-    }
-    TexLibraryState& dialog = TexLibrary();
-    if (!dialog.LibTexFile.empty() && dialog.LibTexFile == libPath)
-        dialog.LibTex.insert(dialog.LibTex.end(), added.begin(), added.end());
 }
 
-void AddMaterials(const ModelData& model, const std::vector<bool>& used, LibraryAssignment& out) {
-    const std::string& libPath = Scene().MatFilePath;
-    auto lib = ReadMaterialLibrary(libPath);
-    if (!lib) {
-        out.notices.push_back("The material library " + libPath +
-                              " can't be read: the model's materials were not added.");
-        return;
-    }
-    std::vector<LibMaterial> added;
-    size_t left = 0;
-    for (size_t i = 0; i < model.materials.size(); ++i) {
-        if (!used[i]) continue;
-        if (lib->materials.size() + added.size() >= size_t(MaxLibMaterials)) {
-            ++left;
+// The plain white bitmap's name: one already there, else a free name (written now); "" when it
+// could not be written.
+std::string PlainWhiteFile(const std::vector<LibTexture>& entries, ImportJournal& journal,
+                           LibraryAssignment& out) {
+    std::vector<std::string> taken;
+    for (const LibTexture& t : entries) taken.push_back(t.name);
+    for (int n = 1; n < 100; ++n) {
+        const std::string stem = std::filesystem::path(PlainWhiteBitmapName).stem().string();
+        const std::string name =
+            n == 1 ? PlainWhiteBitmapName : stem + "_" + std::to_string(n) + ".bmp";
+        if (IsPlainWhiteBitmap(name)) return FileTitle(TextureBitmapPath(name));
+        if (FileExists(FindInFolder(TexturesFolder(), name))) continue;
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const std::string& t) { return Lower(t) == Lower(name); }))
             continue;
-        }
-        out.matNr[i] = static_cast<int16_t>(lib->materials.size() + added.size());
-        added.push_back(
-            {PlainMaterialName(model.materials[i].name, i), model.materials[i].material});
+        return WriteImportBitmap(name, BmpBytes(PlainWhiteImage()), journal, out) ? name : "";
     }
-    if (left > 0) out.notices.push_back(FullMessage("material", left));
-    if (added.empty()) return;
-    std::vector<LibMaterial> all = lib->materials;
-    all.insert(all.end(), added.begin(), added.end());
-    if (!WriteMaterialLibrary(libPath, all)) {
-        out.notices.push_back("The material library " + libPath + " can't be written.");
-        std::fill(out.matNr.begin(), out.matNr.end(), int16_t{-1});
+    return {};
+}
+
+void AddPlainWhite(const ModelData& model, const std::vector<ModelPoly>& polys,
+                   OpenLibrary<TextureKind>& lib, ImportJournal& journal, LibraryAssignment& out) {
+    const bool anyWithout = std::any_of(
+        polys.begin(), polys.end(), [&](const ModelPoly& p) { return out.TexNrOf(model, p) < 0; });
+    if (!anyWithout) return;
+    for (size_t k = 0; k < lib.entries.size(); ++k)
+        if (IsPlainWhiteName(lib.entries[k].name) && IsPlainWhiteBitmap(lib.entries[k].name)) {
+            out.plainTexNr = static_cast<int16_t>(k);
+            return;
+        }
+    if (!lib.HasRoom()) {
+        out.notices.push_back(
+            "The texture library is full: the faces without a texture of their own get none.");
         return;
     }
-    MatLibraryState& dialog = MatLibrary();
-    if (!dialog.LibMatFile.empty() && dialog.LibMatFile == libPath)
-        dialog.LibMat.insert(dialog.LibMat.end(), added.begin(), added.end());
+    const std::string name = PlainWhiteFile(lib.entries, journal, out);
+    if (name.empty()) return;
+    out.plainTexNr = static_cast<int16_t>(lib.entries.size());
+    lib.entries.push_back({name, PackTextureColor(0, 0, 0)});
+}
+
+// The library files last, each noted in the journal before it is written.
+template <typename Kind>
+bool WriteLibrary(OpenLibrary<Kind>& lib, ImportJournal& journal, LibraryAssignment& out) {
+    if (!lib.usable || lib.entries.size() == lib.count) return true;
+    lib.after = Kind::Text(lib.entries);
+    if (journal.NoteLibrary(lib.path, lib.before, lib.after) && ReplaceFile(lib.path, lib.after)) {
+        ObserveImportWrite(lib.path);
+        return true;
+    }
+    out.notices.push_back(std::string("The ") + Kind::one + " library " + lib.path +
+                          " can't be written: nothing of the model was added to the libraries.");
+    return false;
+}
+
+template <typename Kind>
+void KeepAdditions(const OpenLibrary<Kind>& lib, std::string& path, size_t& count,
+                   std::vector<typename Kind::Entry>& added, std::string& before,
+                   std::string& after) {
+    if (!lib.usable || lib.entries.size() == lib.count) return;
+    path = lib.path;
+    count = lib.count;
+    added = lib.Added();
+    before = lib.before;
+    after = lib.after;
+}
+
+void ForgetNumbers(LibraryAssignment& out) {
+    std::fill(out.texNr.begin(), out.texNr.end(), int16_t{-1});
+    std::fill(out.matNr.begin(), out.matNr.end(), int16_t{-1});
+    out.plainTexNr = out.plainMatNr = -1;
+    out.added = {};
+}
+
+// ---- the dialogs before an import ----
+
+template <typename Kind>
+bool SaveDialog() {
+    const std::string path = Kind::File();
+    const LeftOutEntries leftOut = Kind::LeftOut();
+    const bool overLeftOut = leftOut.count > 0 && SameFile(leftOut.file, path);
+    if (overLeftOut &&
+        ThePrompts().Message(ReplaceLeftOutFileQuestion(path, leftOut.count, Kind::one, Kind::many),
+                             MsgStyle::YesNo) != MsgAnswer::Yes)
+        return false;
+    if (!ReplaceFile(path, Kind::Text(Kind::List()))) {
+        ThePrompts().Message(CouldNotSaveMessage(path), MsgStyle::ErrorOk);
+        return false;
+    }
+    if (overLeftOut) Kind::LeftOut() = {};
+    Kind::Saved() = true;
+    Kind::ShowAgain();
+    return true;
+}
+
+template <typename Kind>
+void DropDialogChanges() {
+    const std::string path = Kind::File();
+    std::string text;
+    auto read = ReadWholeFile(path, text) ? Kind::Parse(text) : std::nullopt;
+    if (!read) return;  // the import cannot add to it either
+    Kind::List() = std::move(read->first);
+    KeepShownInside(Kind::Shown(), Kind::List().size());
+    Kind::LeftOut() = {path, read->second};
+    Kind::Saved() = true;
+    Kind::ShowAgain();
+}
+
+template <typename Kind>
+bool SettleDialog(const std::string& scenePath) {
+    if (Kind::Saved() || !DialogHolds<Kind>(scenePath)) return true;
+    switch (ThePrompts().Message(UnsavedLibraryDialogQuestion(Kind::many, Kind::File()),
+                                 MsgStyle::YesNoCancel)) {
+        case MsgAnswer::Yes:
+            return SaveDialog<Kind>();
+        case MsgAnswer::No:
+            DropDialogChanges<Kind>();
+            return true;
+        default:
+            return false;
+    }
 }
 }  // namespace
 
@@ -206,18 +393,67 @@ std::string UniqueBitmapName(const std::string& sourceName, const std::vector<st
     }
 }
 
+int16_t LibraryAssignment::TexNrOf(const ModelData& model, const ModelPoly& poly) const {
+    if (poly.material < 0 || size_t(poly.material) >= model.materials.size()) return plainTexNr;
+    const int32_t t = model.materials[size_t(poly.material)].texture;
+    const int16_t nr = t >= 0 && size_t(t) < texNr.size() ? texNr[size_t(t)] : int16_t{-1};
+    return nr >= 0 ? nr : plainTexNr;
+}
+
+int16_t LibraryAssignment::MatNrOf(const ModelPoly& poly) const {
+    if (poly.material < 0 || size_t(poly.material) >= matNr.size()) return plainMatNr;
+    return matNr[size_t(poly.material)];
+}
+
 LibraryAssignment AddToLibraries(const ModelData& model, const std::vector<ModelPoly>& polys,
                                  int maxTextureSide) {
     LibraryAssignment out;
     out.matNr.assign(model.materials.size(), -1);
     out.texNr.assign(model.textures.size(), -1);
+    const SceneState& s = Scene();
+    if (polys.empty()) return out;
     std::vector<bool> usedMat, usedTex;
     UsedParts(model, polys, usedMat, usedTex);
-    const bool anyMat = std::find(usedMat.begin(), usedMat.end(), true) != usedMat.end();
-    const bool anyTex = std::find(usedTex.begin(), usedTex.end(), true) != usedTex.end();
-    if (anyMat && !Scene().MatFilePath.empty()) AddMaterials(model, usedMat, out);
-    if (anyTex && !Scene().TexFilePath.empty()) AddTextures(model, usedTex, maxTextureSide, out);
+    OpenLibrary<TextureKind> tex;
+    OpenLibrary<MaterialKind> mat;
+    if (!s.TexFilePath.empty()) tex = OpenForImport<TextureKind>(s.TexFilePath, out.notices);
+    if (!s.MatFilePath.empty()) mat = OpenForImport<MaterialKind>(s.MatFilePath, out.notices);
+    if (!tex.usable && !mat.usable) return out;
+    ImportJournal journal;
+    if (!journal.Begin()) {
+        out.notices.push_back("The import can't keep its journal in " + AppFolder() +
+                              ": nothing of the model was added to the libraries.");
+        return out;
+    }
+    if (mat.usable) PlanMaterials(model, usedMat, polys, mat, out);
+    if (tex.usable) {
+        WriteTextures(model, usedTex, maxTextureSide, tex, journal, out);
+        AddPlainWhite(model, polys, tex, journal, out);
+    }
+    if (!WriteLibrary(tex, journal, out) || !WriteLibrary(mat, journal, out)) {
+        journal.TakeBack();
+        ForgetNumbers(out);
+        return out;
+    }
+    journal.Finish();
+    KeepAdditions(tex, out.added.texPath, out.added.texCount, out.added.textures,
+                  out.added.texBefore, out.added.texAfter);
+    KeepAdditions(mat, out.added.matPath, out.added.matCount, out.added.materials,
+                  out.added.matBefore, out.added.matAfter);
+    AppendToDialog<TextureKind>(tex.path, tex.count, out.added.textures);
+    AppendToDialog<MaterialKind>(mat.path, mat.count, out.added.materials);
     return out;
+}
+
+std::string UnsavedLibraryDialogQuestion(const char* entries, const std::string& path) {
+    return std::string("The ") + entries + " dialog holds changes of " + path +
+           " that are not saved yet. The import adds the model's " + entries +
+           " to that file.\n\nSave the changes first? No drops them, Cancel stops the import.";
+}
+
+bool SettleLibraryDialogs() {
+    const SceneState& s = Scene();
+    return SettleDialog<TextureKind>(s.TexFilePath) && SettleDialog<MaterialKind>(s.MatFilePath);
 }
 
 std::string LibraryPlanText() {

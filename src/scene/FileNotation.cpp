@@ -427,6 +427,18 @@ bool FileReplacement::Commit() {
     return true;
 }
 
+bool CanReplaceFile(const std::string& path) {
+    std::string target;
+    if (path.empty() || path.back() == '/' || !FollowLinks(path, target)) return false;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 &&
+        (!IsRegularFile(info) || IsWriteProtected(target, info)))
+        return false;
+    const std::string folder = FolderOf(target);
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) ==
+           0;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view content) {
     FileReplacement file(path);
     return file.Write(content) && file.Commit();

@@ -122,5 +122,10 @@ private:
     std::string tempPath_;
 };
 
+// True when a FileReplacement of path would not be refused before writing: the file (its link's
+// target) is a regular file that is not write-protected, or missing, and its folder takes new
+// files. Asked before a change of several files, so none starts that would have to stop half-way.
+bool CanReplaceFile(const std::string& path);
+
 // Writes the content through a FileReplacement. False (old file intact) when it fails.
 bool ReplaceFile(const std::string& path, std::string_view content);

@@ -104,6 +104,7 @@ struct Step {
     bool content = false;  // false: only the selection or the picked corners changed
     uint64_t id = 0;
     std::vector<Run> runs;
+    std::vector<std::shared_ptr<OutsideChange>> outside;  // undone last to first
     Values before, after;
     std::size_t bytes = 0;
 };
@@ -122,6 +123,7 @@ struct History {
     uint64_t savedAt = NoStep;           // the step after which the scene was last saved
     std::size_t used = 0, budget = DefaultUndoBudget;
     std::string pendingName;
+    std::vector<std::shared_ptr<OutsideChange>> pendingOutside;
     const void* openEditor = nullptr;
     Snapshot typingStart;  // the scene before the open text box's first key
     UndoCheckHook hook = nullptr;
@@ -193,7 +195,9 @@ Step DiffFrom(const Snapshot& from) {
     return step;
 }
 
-bool IsEmpty(const Step& step) { return step.runs.empty() && step.before == step.after; }
+bool IsEmpty(const Step& step) {
+    return step.runs.empty() && step.outside.empty() && step.before == step.after;
+}
 
 void CopyIntoRecorded(const Step& step, bool after) {
     Snapshot& rec = TheHistory().recorded;
@@ -272,6 +276,25 @@ void Start() {
     if (!h.started) ResetUndoHistory();
 }
 
+void ApplyOutside(const Step& step, bool after) {
+    if (after) {
+        for (const auto& change : step.outside) change->Redo();
+    } else {
+        for (auto it = step.outside.rbegin(); it != step.outside.rend(); ++it) (*it)->Undo();
+    }
+}
+
+// The changes attached by the command being recorded make its step one of content.
+void TakePendingOutside(Step& step) {
+    History& h = TheHistory();
+    step.outside = std::move(h.pendingOutside);
+    h.pendingOutside.clear();
+    for (const auto& change : step.outside) {
+        step.content = true;
+        step.bytes += change->Bytes();
+    }
+}
+
 void Apply(const Step& step, bool after) {
     const auto live = LiveTables();
     for (const Run& run : step.runs) {
@@ -281,6 +304,7 @@ void Apply(const Step& step, bool after) {
     }
     PutBackValues(after ? step.after : step.before);
     CopyIntoRecorded(step, after);
+    ApplyOutside(step, after);
     SceneState& s = Scene();
     s.NumNearPoints = 0;
     s.PivotValid = false;
@@ -311,19 +335,25 @@ const Step* StepToRedo() {
 
 void NameNextStep(const std::string& name) { TheHistory().pendingName = name; }
 
+void AttachToNextStep(std::shared_ptr<OutsideChange> change) {
+    if (change) TheHistory().pendingOutside.push_back(std::move(change));
+}
+
 bool RecordSceneChanges(const StepSource& source) {
     Start();
     History& h = TheHistory();
     Step step = DiffFrom(h.recorded);
+    TakePendingOutside(step);
     const std::string name = !h.pendingName.empty() ? h.pendingName : source.name;
     h.pendingName.clear();
     const bool recorded = !IsEmpty(step);
     if (recorded) {
         CopyIntoRecorded(step, true);
-        if (TypingStepOpen(source.editor)) {
+        if (TypingStepOpen(source.editor) && step.outside.empty()) {
             ExtendTypingStep();
         } else {
-            if (source.editor && step.content) {
+            const bool opensTyping = source.editor && step.content && step.outside.empty();
+            if (opensTyping) {
                 h.typingStart.tables = h.recorded.tables;
                 h.typingStart.values = step.before;
                 for (const Run& run : step.runs) {
@@ -332,7 +362,7 @@ bool RecordSceneChanges(const StepSource& source) {
                                 run.before.data(), run.before.size());
                 }
             }
-            h.openEditor = source.editor && step.content ? source.editor : nullptr;
+            h.openEditor = opensTyping ? source.editor : nullptr;
             step.name = name.empty() ? "Change" : name;
             step.bytes += step.name.size();
             Push(std::move(step));
@@ -363,6 +393,7 @@ void ResetUndoHistory() {
     h.savedAt = Scene().Saved ? NoStep : Unknown;
     h.used = 0;
     h.pendingName.clear();
+    h.pendingOutside.clear();
     EndTyping();
 }
 

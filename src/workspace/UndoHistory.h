@@ -8,6 +8,7 @@
 // selection or the picked corners alone is kept too, but it is undone and redone together with
 // the step before it, so Undo always goes back to the state before a command.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // What made the change being recorded.
@@ -17,6 +18,20 @@ struct StepSource {
     // one step: each key extends the step the box opened.
     const void* editor = nullptr;
 };
+
+// What a command changed besides the scene's tables (files it wrote): undone and redone together
+// with the command's step. Each side does what it can and tells the user about what it could not.
+class OutsideChange {
+public:
+    virtual ~OutsideChange() = default;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual std::size_t Bytes() const = 0;  // what it keeps in memory, for the history's budget
+};
+
+// Makes the change part of the step the running command makes (the next recording, which then
+// is a step even when the tables did not change). Forgotten by ResetUndoHistory.
+void AttachToNextStep(std::shared_ptr<OutsideChange> change);
 
 // Names the step the running command makes; it wins over the name the caller of the recording
 // gives. Forgotten after the next recording.

@@ -99,11 +99,13 @@ TEST_F(ExportTest, GlbRoundTripGivesTheSamePolygonsTexturesAndMaterials) {
         EXPECT_EQ(Scene().Polys[i].Visibility, b.Visibility) << i;
     }
     // The texture: a new library entry whose bitmap has the same texels, the transparent ones in
-    // the same transparency colour.
+    // the same transparency colour. The untextured faces come back with the plain white one.
     const auto texs = ReadTextureLibrary(Scene().TexFilePath);
-    ASSERT_EQ(texs->textures.size(), 2u);
+    ASSERT_EQ(texs->textures.size(), 3u);
     EXPECT_EQ(Scene().Polys[0].TexNr, 1);
-    EXPECT_EQ(Scene().Polys[1].TexNr, -1);
+    EXPECT_EQ(Scene().Polys[1].TexNr, 2);
+    EXPECT_EQ(Scene().Polys[2].TexNr, 2);
+    EXPECT_EQ(texs->textures[2].name, PlainWhiteBitmapName);
     EXPECT_EQ(texs->textures[1].color, texs->textures[0].color);
     const QImage original(QString::fromStdString(JoinPath(TexturesFolder(), "brick.bmp")));
     const QImage back(QString::fromStdString(JoinPath(TexturesFolder(), texs->textures[1].name)));
@@ -113,8 +115,9 @@ TEST_F(ExportTest, GlbRoundTripGivesTheSamePolygonsTexturesAndMaterials) {
             ASSERT_EQ(back.pixel(x, y), original.pixel(x, y)) << x << "," << y;
     // The material: colour, transparency and own lighting as they were, under its name.
     const auto mats = ReadMaterialLibrary(Scene().MatFilePath);
-    ASSERT_EQ(mats->materials.size(), 3u);  // one per sidedness of the material in glTF
-    EXPECT_EQ(Scene().Polys[2].MatNr, -1);
+    ASSERT_EQ(mats->materials.size(), 4u);  // one per sidedness of the material in glTF
+    EXPECT_EQ(Scene().Polys[2].MatNr, 3);   // it had none: the plain white one
+    EXPECT_EQ(mats->materials[3].name, PlainWhiteMaterialName);
     const Material& was = mats->materials[0].material;
     for (size_t m : {1u, 2u}) {
         EXPECT_EQ(mats->materials[m].name, "stone");

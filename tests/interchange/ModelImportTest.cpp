@@ -82,11 +82,12 @@ TEST_F(ModelImportTest, ObjQuadTriangleAndLargerFaceBecomeSelectedPolygonsWithLi
     EXPECT_NE(s.Polys[3].Tri[1][1].x == s.Polys[3].Tri[0][0].x,
               s.Polys[4].Tri[1][1].x == s.Polys[4].Tri[0][0].x);
 
-    // Materials and the texture from the model's own folder; the one outside it is not read.
+    // Materials and the texture from the model's own folder; the one outside it is not read, so
+    // its faces get the plain white texture.
     EXPECT_EQ(s.Polys[1].MatNr, 0);
     EXPECT_EQ(s.Polys[1].TexNr, 0);
     EXPECT_EQ(s.Polys[3].MatNr, 1);
-    EXPECT_EQ(s.Polys[3].TexNr, -1);
+    EXPECT_EQ(s.Polys[3].TexNr, 1);
     const auto mats = ReadMaterialLibrary(s.MatFilePath);
     ASSERT_TRUE(mats);
     ASSERT_EQ(mats->materials.size(), 2u);
@@ -98,16 +99,17 @@ TEST_F(ModelImportTest, ObjQuadTriangleAndLargerFaceBecomeSelectedPolygonsWithLi
     EXPECT_EQ(red.power, 20);
     const auto texs = ReadTextureLibrary(s.TexFilePath);
     ASSERT_TRUE(texs);
-    ASSERT_EQ(texs->textures.size(), 1u);
+    ASSERT_EQ(texs->textures.size(), 2u);
     EXPECT_EQ(texs->textures[0].name, "wood.bmp");
+    EXPECT_EQ(texs->textures[1].name, PlainWhiteBitmapName);
     const QImage bmp(QString::fromStdString(JoinPath(TexturesFolder(), "wood.bmp")), "BMP");
     EXPECT_EQ(bmp.size(), QSize(128, 64));  // sides to the nearest powers of two
 
     // The same model again: a new plain name for its bitmap, entries after the first ones.
     EXPECT_TRUE(Import(models / "box/box.obj").empty());
-    EXPECT_EQ(s.Polys[5].TexNr, 1);
+    EXPECT_EQ(s.Polys[5].TexNr, 2);
     EXPECT_EQ(s.Polys[5].MatNr, 2);
-    EXPECT_EQ(ReadTextureLibrary(s.TexFilePath)->textures[1].name, "wood_2.bmp");
+    EXPECT_EQ(ReadTextureLibrary(s.TexFilePath)->textures[2].name, "wood_2.bmp");
 }
 
 TEST_F(ModelImportTest, WithoutLibrariesPolygonsKeepNoTextureAndNoMaterial) {

@@ -15,8 +15,18 @@ constexpr const char* MaterialsCheck = "material library";
 }  // namespace
 
 void ConnectLibrariesToMainForm(MainForm& form) {
-    form.AddDialog("TexForm", [&form] { return new TexForm(&form); });
-    form.AddDialog("MatForm", [&form] { return new MatForm(&form); });
+    form.AddDialog("TexForm", [&form] {
+        auto* dialog = new TexForm(&form);
+        SetTexLibraryShowHook([dialog] { dialog->ShowLibraryAgain(); });
+        QObject::connect(dialog, &QObject::destroyed, [] { SetTexLibraryShowHook({}); });
+        return dialog;
+    });
+    form.AddDialog("MatForm", [&form] {
+        auto* dialog = new MatForm(&form);
+        SetMatLibraryShowHook([dialog] { dialog->ShowLibraryAgain(); });
+        QObject::connect(dialog, &QObject::destroyed, [] { SetMatLibraryShowHook({}); });
+        return dialog;
+    });
     QObject::connect(form.MenuItem("BuildSzeneSetTex"), &QAction::triggered, &form,
                      [&form] { form.Dialog<TexForm>("TexForm")->Open(); });
     QObject::connect(form.MenuItem("BuildSzeneSetMat"), &QAction::triggered, &form,

@@ -155,6 +155,11 @@ void MatForm::RefreshMatForm() {
     for (QLabel* label : laber_) label->setEnabled(any);
 }
 
+void MatForm::ShowLibraryAgain() {
+    ShowLibMaterial(MatLibrary().ActLibMat);
+    RefreshMatForm();
+}
+
 void MatForm::Navigate(int16_t index) {
     if (!SelectLibMaterial(index)) return;
     ShowLibMaterial(index);

@@ -21,6 +21,8 @@ public:
 
     void ShowLibMaterial(int16_t index);
     void RefreshMatForm();
+    // The library changed outside the dialog's controls: shows it as it is now.
+    void ShowLibraryAgain();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -149,6 +149,14 @@ void TexForm::RefreshTexForm() {
     for (QPushButton* button : navigation_) button->setEnabled(any);
 }
 
+void TexForm::ShowLibraryAgain() {
+    if (TexLibrary().NumLibTex() > 0)
+        ShowLibTexture(TexLibrary().ActLibTex);
+    else
+        ShowNothing();
+    RefreshTexForm();
+}
+
 void TexForm::Navigate(int16_t index) {
     if (!SelectLibTexture(index)) return;
     ShowLibTexture(index);

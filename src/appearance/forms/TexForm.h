@@ -36,6 +36,8 @@ public:
     // Shows texture index; true when it is a valid texture.
     bool ShowLibTexture(int16_t index);
     void RefreshTexForm();
+    // The library changed outside the dialog's controls: shows it as it is now.
+    void ShowLibraryAgain();
 
 protected:
     void showEvent(QShowEvent* event) override;

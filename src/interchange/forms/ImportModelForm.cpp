@@ -162,6 +162,7 @@ void ImportModelForm::OkClicked() {
         RefreshCounts();
         return;
     }
+    if (!SettleLibraryDialogs()) return;
     hide();
     for (const std::string& notice :
          AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide))

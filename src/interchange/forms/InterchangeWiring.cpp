@@ -1,12 +1,16 @@
 #include "interchange/forms/InterchangeWiring.h"
 
 #include <QAction>
+#include <QTimer>
 
+#include "interchange/ImportJournal.h"
 #include "interchange/forms/ExportModelForm.h"
 #include "interchange/forms/ImportModelForm.h"
 #include "workspace/forms/MainForm.h"
 
 void ConnectInterchangeToMainForm(MainForm& form) {
+    // What an import that never finished (a crash) left in the program's folder goes at start.
+    QTimer::singleShot(0, &form, [] { RemoveUnfinishedImports(); });
     form.AddDialog("ImportModelForm", [&form] { return new ImportModelForm(&form); });
     form.AddDialog("ExportModelForm", [&form] { return new ExportModelForm(&form); });
     auto exportForm = [&form] { return form.Dialog<ExportModelForm>("ExportModelForm"); };

@@ -193,7 +193,7 @@ TEST_F(ModelGeometryTest, TheAdvisedAxisStandsAColladaModelOfEitherUpAxisUpright
 }
 
 TEST_F(ModelGeometryTest, AnFbxFileTellsItsUpAxis) {
-    const std::string path = std::string(NORRIK_FIXTURES) + "/models/fbx/box.fbx";
+    const std::string path = std::string(NORRIK_FIXTURES) + "/models/fbx/phong_cube.fbx";
     const ModelReadResult read = ReadModelFile(path);
     ASSERT_TRUE(read.model) << read.reason;
     EXPECT_EQ(read.model->declaredUp, DeclaredUp::Y);

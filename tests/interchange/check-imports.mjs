@@ -6,7 +6,8 @@
 //   - the bounding box (within 1e-4 of the model's size),
 //   - the front side of every triangle: at the centre of each triangle of one reader, the other
 //     has a triangle through that point facing the same way (within 1e-4 of the model's size),
-//   - the texture coordinates at the centres of a sample of 64 triangles (within 1e-4).
+//   - the texture coordinates just inside the corners of a sample of 64 triangles (within 1e-4),
+// except for a few models whose faces three.js cuts otherwise (see fanCut below).
 // The reader's coordinates are turned as the scene holds a model: y up, the depth mirrored
 // (x, y, -z); v counts from the top. Where the model library turns a format y-up itself (3DS),
 // the reader's z-up coordinates are turned the same way first.
@@ -212,6 +213,23 @@ function frontSidesMissing(from, to, grid, tol, what) {
   return missing;
 }
 
+// Models with faces of more than four corners that are concave or not flat: three.js cuts such a
+// face as a fan from its first corner, which covers other ground than the face (ours are cut by
+// ear clipping in the face's plane). They are compared by triangle count, bounding box and the sum
+// of their triangles' vector areas (the faces' areas and which way they face) instead of triangle
+// by triangle.
+const fanCut = new Set(['obj/concave_polygon.obj', 'fbx/huesitos.fbx']);
+
+function compareVectorAreas(name, ours, theirs, box) {
+  const sum = (triangles) => triangles.reduce((s, t) => {
+    const n = cross(sub(t.p[1], t.p[0]), sub(t.p[2], t.p[0]));
+    return [s[0] + n[0], s[1] + n[1], s[2] + n[2]];
+  }, [0, 0, 0]);
+  const a = sum(ours), b = sum(theirs);
+  if ([0, 1, 2].some((k) => !(Math.abs(a[k] - b[k]) <= 1e-4 * box.size * box.size)))
+    fail(`${name}: vector area [${a}], the reader's [${b}]`);
+}
+
 function compareModel(name, ours, theirs) {
   const box = boundingBox(theirs);
   const tol = 1e-4 * box.size;
@@ -224,19 +242,30 @@ function compareModel(name, ours, theirs) {
                               Math.abs(ourBox.hi[k] - box.hi[k]) <= tol)))
     fail(`${name}: bounding box [${ourBox.lo}]..[${ourBox.hi}], the reader's [${box.lo}]..[${box.hi}]`);
   const ourGrid = new Grid(ours, box), theirGrid = new Grid(theirs, box);
+  if (fanCut.has(name)) {
+    compareVectorAreas(name, ours, theirs, box);
+    console.log(`${name}: ${ours.length} triangles, box size ${box.size.toPrecision(4)}, ` +
+                'compared by vector area');
+    return;
+  }
   const missingOurs = frontSidesMissing(theirs, ours, ourGrid, tol, 'ours');
   const missingTheirs = frontSidesMissing(ours, theirs, theirGrid, tol, "the reader's");
   if (missingOurs + missingTheirs > 0)
     fail(`${name}: ${missingOurs} of the reader's triangles have none of ours facing their way, ` +
          `${missingTheirs} of ours none of the reader's`);
+  // Texture coordinates near each corner of a sampled triangle, just inside it: there every
+  // cut of a quad into two triangles gives the same surface and the same coordinates.
   let uvSamples = 0, uvOff = 0;
   const textured = theirs.filter((t) => t.uv);
-  {
-    const step = Math.max(1, Math.floor(textured.length / 64));
-    for (let i = 0; i < textured.length; i += step) {
-      const t = textured[i];
-      const q = centre(t.p);
-      const want = [0, 1].map((k) => (t.uv[0][k] + t.uv[1][k] + t.uv[2][k]) / 3);
+  const step = Math.max(1, Math.floor(textured.length / 64));
+  for (let i = 0; i < textured.length; i += step) {
+    const t = textured[i];
+    const c = centre(t.p);
+    const uvCentre = [0, 1].map((k) => (t.uv[0][k] + t.uv[1][k] + t.uv[2][k]) / 3);
+    for (let corner = 0; corner < 3; corner++) {
+      const inward = 1e-3;
+      const q = [0, 1, 2].map((k) => t.p[corner][k] + inward * (c[k] - t.p[corner][k]));
+      const want = [0, 1].map((k) => t.uv[corner][k] + inward * (uvCentre[k] - t.uv[corner][k]));
       let best = Infinity;
       for (const j of ourGrid.near(q)) {
         const o = ours[j];

@@ -1,8 +1,9 @@
 // What the import makes of each real model in tests/fixtures/models, for the independent check
 // (check-imports.mjs): run by CTest with NORRIK_IMPORT_CHECK_DIR set, it imports every model at
 // scale 1 with y up, as the scene holds it, and writes <model path with '/' as '_'>.txt: the
-// model's path, its number of lights, then one line per triangle of the scene's polygons (the
-// corners A B C and, for a quad, C D A): x y z u v of each corner.
+// model's path, its number of lights, one line per light (its kind, position and direction), then
+// one line per triangle of the scene's polygons (the corners A B C and, for a quad, C D A): x y z
+// u v of each corner.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +38,14 @@ void AppendTriangle(std::string& out, const Vertex& a, const Vertex& b, const Ve
     out += "\n";
 }
 
+void AppendLight(std::string& out, const Light& l) {
+    char text[160];
+    std::snprintf(text, sizeof text, "l %d %.9g %.9g %.9g %.9g %.9g %.9g\n", int(l.dltType),
+                  double(l.position.x), double(l.position.y), double(l.position.z),
+                  double(l.direction.x), double(l.direction.y), double(l.direction.z));
+    out += text;
+}
+
 class ImportCheckFiles : public InterchangeTest {
 protected:
     void SetUp() override {
@@ -63,6 +72,7 @@ TEST_F(ImportCheckFiles, EveryModel) {
         AddModelToScene(chosen.model, prepared.polys, DefaultMaxTextureSide, prepared.lights);
         std::string text =
             "model " + relative + "\nlights " + std::to_string(Scene().NumLights) + "\n";
+        for (int16_t i = 0; i < Scene().NumLights; ++i) AppendLight(text, Scene().Lights[i]);
         for (int16_t i = 0; i < Scene().NumPolys; ++i) {
             const Poly& p = Scene().Polys[i];
             AppendTriangle(text, p.Tri[0][0], p.Tri[0][1], p.Tri[0][2]);

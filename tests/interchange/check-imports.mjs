@@ -6,6 +6,7 @@
 //   - the bounding box (within 1e-4 of the model's size),
 //   - the front side of every triangle: at the centre of each triangle of one reader, the other
 //     has a triangle through that point facing the same way (within 1e-4 of the model's size),
+//   - the lights: kind, place and (glTF) direction,
 //   - the texture coordinates just inside the corners of a sample of 64 triangles (within 1e-4),
 // except for a few models whose faces three.js cuts otherwise (see fanCut below).
 // The reader's coordinates are turned as the scene holds a model: y up, the depth mirrored
@@ -68,10 +69,32 @@ function primitiveTriangles(mode, count, index) {
   return out;
 }
 
-async function gltfTriangles(file) {
+// The document's JSON (glTF Transform's core leaves the lights extension unread).
+function gltfJson(file) {
+  const bytes = fs.readFileSync(file);
+  if (bytes.toString('latin1', 0, 4) !== 'glTF') return JSON.parse(bytes.toString('utf8'));
+  return JSON.parse(bytes.toString('utf8', 20, 20 + bytes.readUInt32LE(12)));
+}
+
+const kindOf = { point: 1, spot: 2, directional: 3 };
+
+async function gltfModel(file) {
   const doc = await new NodeIO().read(file);
   const scene = doc.getRoot().getDefaultScene() ?? doc.getRoot().listScenes()[0];
-  const out = [];
+  const jsonNodes = gltfJson(file).nodes ?? [];
+  const jsonLights = gltfJson(file).extensions?.KHR_lights_punctual?.lights ?? [];
+  const allNodes = doc.getRoot().listNodes();
+  const out = [], lights = [];
+  scene.traverse((node) => {
+    const light = jsonNodes[allNodes.indexOf(node)]?.extensions?.KHR_lights_punctual?.light;
+    if (light === undefined || !jsonLights[light]) return;
+    const m = node.getWorldMatrix();
+    const d = [-m[8], -m[9], -m[10]];  // where glTF lights shine: the node's -z
+    const length = Math.hypot(...d);
+    const kind = kindOf[jsonLights[light].type];
+    lights.push({ kind, position: [m[12], m[13], m[14]],
+                  direction: kind === 1 ? null : d.map((v) => v / length) });
+  });
   scene.traverse((node) => {
     const mesh = node.getMesh();
     if (!mesh) return;
@@ -90,14 +113,17 @@ async function gltfTriangles(file) {
       }
     }
   });
-  return out;
+  return { triangles: out, lights };
 }
 
-// three.js: every mesh's triangles in world coordinates; v counted from the top.
-function threeTriangles(object) {
+// three.js: every mesh's triangles in world coordinates, v counted from the top; its point, spot
+// and directional lights where they stand (their direction is not compared).
+function threeModel(object) {
   object.updateMatrixWorld(true);
-  const out = [];
+  const out = [], lights = [];
   object.traverse((child) => {
+    const kind = child.isPointLight ? 1 : child.isSpotLight ? 2 : child.isDirectionalLight ? 3 : 0;
+    if (kind) lights.push({ kind, position: child.getWorldPosition(new THREE.Vector3()).toArray(), direction: null });
     if (!child.isMesh) return;
     const g = child.geometry;
     const pos = g.getAttribute('position');
@@ -113,7 +139,7 @@ function threeTriangles(object) {
                    uv ? t.map((j) => [uv.getX(j), 1 - uv.getY(j)]) : null));
     }
   });
-  return out;
+  return { triangles: out, lights };
 }
 
 function bufferOf(file) {
@@ -121,20 +147,22 @@ function bufferOf(file) {
   return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
 }
 
-async function referenceTriangles(file) {
+async function referenceOf(file) {
   const ext = path.extname(file).slice(1).toLowerCase();
-  if (ext === 'gltf' || ext === 'glb') return gltfTriangles(file);
+  if (ext === 'gltf' || ext === 'glb') return gltfModel(file);
   const dir = path.dirname(file) + '/';
   const Loader = loaders[ext];
-  if (ext === 'obj') return threeTriangles(new Loader().parse(fs.readFileSync(file, 'utf8')));
+  if (ext === 'obj') return threeModel(new Loader().parse(fs.readFileSync(file, 'utf8')));
   if (ext === 'ply' || ext === 'stl')
-    return threeTriangles(new THREE.Mesh(new Loader().parse(bufferOf(file))));
-  if (ext === 'dae') return threeTriangles(new Loader().parse(fs.readFileSync(file, 'utf8'), dir).scene);
-  if (ext === 'fbx') return threeTriangles(new Loader().parse(bufferOf(file), dir));
+    return threeModel(new THREE.Mesh(new Loader().parse(bufferOf(file))));
+  if (ext === 'dae') return threeModel(new Loader().parse(fs.readFileSync(file, 'utf8'), dir).scene);
+  if (ext === 'fbx') return threeModel(new Loader().parse(bufferOf(file), dir));
   if (ext === '3ds') {
     // The model library turns 3DS models y-up: (x, y, z) becomes (x, z, -y).
-    const turned = threeTriangles(new Loader().parse(bufferOf(file), dir));
-    return turned.map((t) => tri(t.p.map(([x, y, z]) => [x, z, -y]), t.uv));
+    const zUp = threeModel(new Loader().parse(bufferOf(file), dir));
+    const turn = ([x, y, z]) => [x, z, -y];
+    return { triangles: zUp.triangles.map((t) => tri(t.p.map(turn), t.uv)),
+             lights: zUp.lights.map((l) => ({ ...l, position: turn(l.position) })) };
   }
   throw new Error('no reader for ' + file);
 }
@@ -230,6 +258,20 @@ function compareVectorAreas(name, ours, theirs, box) {
     fail(`${name}: vector area [${a}], the reader's [${b}]`);
 }
 
+// Each of the reader's lights is one of ours: the same kind at the same place (within 1e-4 of the
+// model's size), shining the same way (within 1e-4) where the reader tells it.
+function compareLights(name, ours, theirs, size) {
+  if (ours.length !== theirs.length) fail(`${name}: ${ours.length} lights, the reader has ${theirs.length}`);
+  const left = [...ours];
+  const near = (a, b, tol) => a.every((v, k) => Math.abs(v - b[k]) <= tol);
+  for (const l of theirs) {
+    const i = left.findIndex((o) => o.kind === l.kind && near(o.position, l.position, 1e-4 * Math.max(1, size)) &&
+                                    (!l.direction || near(o.direction, l.direction, 1e-4)));
+    if (i < 0) fail(`${name}: none of our lights is the reader's ${JSON.stringify(l)}`);
+    else left.splice(i, 1);
+  }
+}
+
 function compareModel(name, ours, theirs) {
   const box = boundingBox(theirs);
   const tol = 1e-4 * box.size;
@@ -284,12 +326,17 @@ function compareModel(name, ours, theirs) {
               `${uvSamples} texture samples`);
 }
 
-// The dump: the model's path, its lights, then "t" and 3 corners of x y z u v per triangle.
+// The dump: the model's path, its number of lights, "l" and kind (1 point, 2 spot, 3 directional),
+// position and direction per light, then "t" and 3 corners of x y z u v per triangle.
 function ourTriangles(file) {
   const lines = fs.readFileSync(file, 'utf8').split('\n');
   const model = lines[0].slice('model '.length);
-  const triangles = [];
+  const triangles = [], lights = [];
   for (const line of lines.slice(2)) {
+    if (line.startsWith('l ')) {
+      const v = line.slice(2).split(' ').map(Number);
+      lights.push({ kind: v[0], position: v.slice(1, 4), direction: v.slice(4, 7) });
+    }
     if (!line.startsWith('t ')) continue;
     const v = line.slice(2).split(' ').map(Number);
     // Back from the scene's mirrored depth to the reader's axes is the same mirror, so the
@@ -297,22 +344,25 @@ function ourTriangles(file) {
     triangles.push(tri([0, 1, 2].map((c) => v.slice(5 * c, 5 * c + 3)),
                        [0, 1, 2].map((c) => v.slice(5 * c + 3, 5 * c + 5))));
   }
-  return { model, triangles };
+  return { model, triangles, lights };
 }
 
 const dumps = fs.readdirSync(dumpDir).filter((f) => f.endsWith('.txt')).sort();
 if (dumps.length === 0) fail('no imported models in ' + dumpDir);
 for (const dump of dumps) {
-  const { model, triangles } = ourTriangles(path.join(dumpDir, dump));
+  const { model, triangles, lights } = ourTriangles(path.join(dumpDir, dump));
   let reference;
   try {
-    reference = await referenceTriangles(path.join(modelDir, model));
+    reference = await referenceOf(path.join(modelDir, model));
   } catch (e) {
     fail(`${model}: the reader failed: ${e.message}`);
     continue;
   }
-  const inScene = reference.map((t) => tri(t.p.map(([x, y, z]) => [x, y, -z]), t.uv));
+  const toScene = ([x, y, z]) => [x, y, -z];
+  const inScene = reference.triangles.map((t) => tri(t.p.map(toScene), t.uv));
   compareModel(model, triangles, inScene);
+  compareLights(model, lights, reference.lights.map((l) => ({ ...l, position: toScene(l.position),
+    direction: l.direction && toScene(l.direction) })), boundingBox(inScene).size);
 }
 if (failures > 0) {
   console.log(`${failures} failures`);

@@ -61,8 +61,9 @@ void ImportModelForm::BuildPlacement() {
     upZ_ = new QRadioButton("Z", frame);
     upZ_->setObjectName("UpAxisZ");
     upZ_->setGeometry(TwipRect(780, 270, 600, 255));
-    axisAdvice_ = AddLabel(frame, "UpAxisAdvice", "", TwipRect(1440, 210, 4500, 390));
-    Wrap(axisAdvice_);
+    axisAdvice_ = AddLabel(frame, "UpAxisAdvice", "", TwipRect(1440, 165, 4500, 435));
+    axisAdvice_->setWordWrap(true);
+    axisAdvice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void ImportModelForm::BuildTextureSize() {

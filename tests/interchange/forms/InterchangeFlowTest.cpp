@@ -124,7 +124,7 @@ TEST_F(InterchangeFlowTest, AModelThatDoesNotFitIsSimplifiedOnlyWhenAskedAndShow
 }
 
 // Each file opens the dialog with its format's axis chosen, whatever was chosen before, and the
-// reason shown; the choice can still be changed and is the one used.
+// reason shown.
 TEST_F(InterchangeFlowTest, TheUpAxisOfTheFilesFormatIsPreselectedWithItsReason) {
     const std::string stl = models / "square.stl";
     TempFolder::Write(stl,
@@ -139,14 +139,18 @@ TEST_F(InterchangeFlowTest, TheUpAxisOfTheFilesFormatIsPreselectedWithItsReason)
         {WriteStrip(1), "UpAxisY", AdviseUpAxis("strip.obj", DeclaredUp::Unknown).reason},
         {stl, "UpAxisZ", AdviseUpAxis("square.stl", DeclaredUp::Unknown).reason},
     };
-    for (const Case& c : cases) {
-        Find<QRadioButton>(c.checked == std::string("UpAxisY") ? "UpAxisZ" : "UpAxisY")
-            ->setChecked(true);
-        prompts.ExpectFileDialog(ImportModelTitle, c.path);
-        form->MenuItem("BuildSzeneImportModel")->trigger();
-        EXPECT_TRUE(Find<QRadioButton>(c.checked)->isChecked()) << c.path;
-        EXPECT_EQ(Text("UpAxisAdvice"), c.reason);
-    }
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            prompts.ExpectFileDialog(ImportModelTitle, c.path);
+            form->MenuItem("BuildSzeneImportModel")->trigger();
+            EXPECT_TRUE(Find<QRadioButton>(c.checked)->isChecked()) << c.path;
+            EXPECT_EQ(Text("UpAxisAdvice"), c.reason);
+            // The other axis chosen: the next file's own is preselected all the same.
+            Find<QRadioButton>(c.checked == std::string("UpAxisY") ? "UpAxisZ" : "UpAxisY")
+                ->setChecked(true);
+        }
+    prompts.ExpectFileDialog(ImportModelTitle, stl);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
     // The STL's slanted edge rises along its z: the scene's y with the preselected axis.
     Find<QPushButton>("OKButton")->click();
     ASSERT_EQ(Scene().NumPolys, 1);

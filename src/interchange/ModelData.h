@@ -25,8 +25,8 @@ struct ModelLight {
     float innerCone = 0, outerCone = 0;
 };
 
-// The up axis a model file declares, where its format records one and the model library does not
-// already turn the model y-up.
+// The up axis of a model as the model library hands it over, where the file records its axes and
+// the library keeps them or turns the model by them (FBX).
 enum class DeclaredUp : uint8_t { Unknown = 0, Y = 1, Z = 2 };
 
 // One face: corners A, B, C (and D for a quad). A triangle's fourth corner repeats its first.

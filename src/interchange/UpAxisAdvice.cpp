@@ -14,9 +14,9 @@ std::string LowerExtension(const std::string& path) {
 UpAxisAdvice FbxAdvice(DeclaredUp declared) {
     switch (declared) {
         case DeclaredUp::Y:
-            return {UpAxis::Y, "The FBX file says that Y is its up axis."};
+            return {UpAxis::Y, "The FBX model comes y-up, by the axes the file records."};
         case DeclaredUp::Z:
-            return {UpAxis::Z, "The FBX file says that Z is its up axis."};
+            return {UpAxis::Z, "The FBX file records Z as its up axis."};
         case DeclaredUp::Unknown:
             break;
     }

@@ -4,6 +4,7 @@
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/version.h>
 
 #include <algorithm>
 #include <assimp/IOStream.hpp>
@@ -175,12 +176,16 @@ UvTransform GltfUvTransform(const aiUVTransform& t) {
 
 float Determinant(const aiMatrix4x4& m) { return aiMatrix3x3(m).Determinant(); }
 
-// The up axis an FBX file declares (the model library keeps the file's axes and tells them);
-// the other formats the library either turns y-up itself or record none.
+// The up axis of an FBX model as the model library hands it over: versions before 5.4 keep the
+// file's own axes and only report them, later ones turn the model y-up by them. The other formats
+// the library either turns y-up itself or record no axis.
 DeclaredUp DeclaredUpOf(const aiScene& scene, const std::string& extension) {
     int32_t up = 0;
     if (extension != "fbx" || !scene.mMetaData || !scene.mMetaData->Get("UpAxis", up))
         return DeclaredUp::Unknown;
+    const bool turnedByLibrary =
+        aiGetVersionMajor() > 5 || (aiGetVersionMajor() == 5 && aiGetVersionMinor() >= 4);
+    if (turnedByLibrary) return DeclaredUp::Y;
     return up == 1 ? DeclaredUp::Y : up == 2 ? DeclaredUp::Z : DeclaredUp::Unknown;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "InterchangeFixture.h"
+#include "interchange/ExportScene.h"
 #include "interchange/ModelFaces.h"
 #include "interchange/ModelImport.h"
 #include "interchange/ModelLights.h"
@@ -257,6 +258,51 @@ TEST_F(ModelGeometryTest, GltfLightsBecomeSceneLightsUndoneWithThePolygons) {
     RedoStep();
     EXPECT_EQ(s.NumLights, 3);
     EXPECT_EQ(s.NumPolys, 1);
+}
+
+// The scene's lights written as glTF and read back: each the same kind at the same place, shining
+// the same way with the same colour and cones. (The export writes a colour saturated at 1, as the
+// device shows it, so only full and empty components come back unchanged.)
+TEST_F(ModelGeometryTest, LightsExportedAsGltfComeBackAsTheyWere) {
+    struct Want {
+        int32_t type;
+        Vec3 position, direction;
+        Color4 colour;
+    };
+    const float s = 1 / std::sqrt(1.04f);
+    const Want lights[] = {
+        {1, {1, 2, 3}, {}, {255, 255, 255, 0}},
+        {2, {0, 5, -1}, {0, -s, 0.2f * s}, {255, 0, 255, 0}},
+        {3, {0, 0, 0}, {0, 0, 1}, {0, 255, 0, 0}},
+    };
+    AddPoly({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, false, 3);
+    for (const Want& w : lights) {
+        Light& l = Scene().Lights[Scene().NumLights++];
+        l.dltType = w.type;
+        l.position = w.position, l.direction = w.direction;
+        l.diffuse = l.ambient = l.specular = w.colour;
+        l.range = 25, l.theta = 0.5f, l.phi = 1.0f;
+    }
+    const std::string path = models / "lights.glb";
+    ASSERT_TRUE(WriteExport(ExportFormat::Glb, ExportScope::WholeScene, path));
+    ResetScene();
+    Import(path);
+    ASSERT_EQ(Scene().NumLights, 3);
+    for (int i = 0; i < 3; ++i) {
+        const Light& got = Scene().Lights[i];
+        const Want& w = lights[i];
+        const std::string what = "light " + std::to_string(i);
+        EXPECT_EQ(got.dltType, w.type) << what;
+        ExpectVec(got.position, w.type == 3 ? got.position : w.position, what);
+        if (w.type != 1) ExpectVec(got.direction, w.direction, what);
+        EXPECT_NEAR(got.diffuse.r, w.colour.r, 1e-3) << what;
+        EXPECT_NEAR(got.diffuse.g, w.colour.g, 1e-3) << what;
+        EXPECT_NEAR(got.diffuse.b, w.colour.b, 1e-3) << what;
+        if (w.type == 2) {
+            EXPECT_NEAR(got.theta, 0.5f, 1e-5) << what;
+            EXPECT_NEAR(got.phi, 1.0f, 1e-5) << what;
+        }
+    }
 }
 
 TEST_F(ModelGeometryTest, LightsBeyondTheScenesTableAreLeftOutWithANotice) {

@@ -9,9 +9,11 @@
 #include "FuzzCheck.h"
 #include "interchange/GuardedRead.h"
 #include "interchange/ModelData.h"
+#include "interchange/ModelLights.h"
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
 #include "interchange/reader/ModelExtract.h"
+#include "render/Lighting.h"
 
 namespace {
 // The formats fuzzed. The bytes take the import's own path: the model library reads them in the
@@ -33,7 +35,30 @@ bool Finite(const ModelPoly& p) {
     return true;
 }
 
+bool InRange(float v, float low, float high) { return v >= low && v <= high; }
+
+// A model's light as the scene takes it: numbers the device and the light dialog can hold.
+void CheckLight(const Light& l) {
+    Require(LightIsValid(l), "a light the device refuses");
+    Require(l.dltType >= 1 && l.dltType <= 3, "a light of no kind");
+    for (const Color4& c : {l.diffuse, l.ambient, l.specular})
+        Require(InRange(c.r, 0, 255) && InRange(c.g, 0, 255) && InRange(c.b, 0, 255),
+                "a light colour outside 0 to 255");
+    Require(InRange(l.range, 0, MaxImportedLightRange), "a light range out of bounds");
+    Require(std::isfinite(l.attenuation0) && std::isfinite(l.attenuation1) &&
+                std::isfinite(l.attenuation2) && l.attenuation0 >= 0 && l.attenuation1 >= 0 &&
+                l.attenuation2 >= 0,
+            "a light weakening that is negative or not finite");
+    Require(InRange(l.theta, 0, l.phi) && InRange(l.phi, 0, 3.1416f), "a light cone out of bounds");
+    Require(std::isfinite(l.position.x) && std::isfinite(l.position.y) &&
+                std::isfinite(l.position.z) && std::isfinite(l.direction.x) &&
+                std::isfinite(l.direction.y) && std::isfinite(l.direction.z),
+            "a light placed at no number");
+}
+
 void CheckModel(const ModelData& model) {
+    for (const ModelLight& light : PlaceModelLights(model.lights, {1, UpAxis::Z}))
+        CheckLight(SceneLightOf(light));
     Require(!model.polys.empty(), "a model read without polygons");
     std::vector<ModelPoly> polys = model.polys;
     for (const ModelPoly& p : polys) {

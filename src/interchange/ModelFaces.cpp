@@ -78,7 +78,15 @@ std::vector<std::array<size_t, 3>> EarClip(const std::vector<Vertex>& face) {
 
 bool SamePlace(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// t and u lie in one plane and share an edge (t's edge a→b runs b→a in u): the quad whose first
+// The same corner in every respect: a seam (one place, two normals or texture coordinates) is no
+// shared edge, and a quad across it would give one of its corners the wrong values.
+bool SameCorner(const Vertex& a, const Vertex& b) {
+    return SamePlace(a, b) && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.tu == b.tu &&
+           a.tv == b.tv;
+}
+
+// t and u lie in one plane and share an edge (t's edge a→b runs b→a in u, with equal normals and
+// texture coordinates at both ends): the quad whose first
 // triangle is t (from the corner after the edge) and whose second is u.
 bool TryJoin(const ModelPoly& t, const ModelPoly& u, ModelPoly& quad) {
     constexpr double PlaneTolerance = 1e-5;
@@ -89,7 +97,7 @@ bool TryJoin(const ModelPoly& t, const ModelPoly& u, ModelPoly& quad) {
         const Vertex& a = t.corner[k];
         const Vertex& b = t.corner[(k + 1) % 3];
         for (int m = 0; m < 3; ++m) {
-            if (!SamePlace(u.corner[m], b) || !SamePlace(u.corner[(m + 1) % 3], a)) continue;
+            if (!SameCorner(u.corner[m], b) || !SameCorner(u.corner[(m + 1) % 3], a)) continue;
             quad = t;
             quad.triangle = false;
             quad.corner[0] = b;
@@ -248,4 +256,35 @@ bool PlaceModel(std::vector<ModelPoly>& polys, const PlacementOptions& options) 
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
         }
     return true;
+}
+
+namespace {
+// The scene's axes for a point or direction of the model (see PlaceModel).
+Vec3 PlacedAxes(const Vec3& v, UpAxis up) {
+    return up == UpAxis::Y ? Vec3{v.x, v.y, -v.z} : Vec3{v.x, v.z, v.y};
+}
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+std::vector<ModelLight> PlaceModelLights(const std::vector<ModelLight>& lights,
+                                         const PlacementOptions& options) {
+    const float s = options.scale;
+    std::vector<ModelLight> out;
+    for (ModelLight light : lights) {
+        light.position = PlacedAxes(
+            {light.position.x * s, light.position.y * s, light.position.z * s}, options.up);
+        light.direction = PlacedAxes(light.direction, options.up);
+        // 1 / (c + l d + q d²) with d in model units is 1 / (c + (l / s) d' + (q / s²) d'²) with
+        // d' = s d in metres.
+        light.linear /= s;
+        light.quadratic /= s * s;
+        // At a scale that makes both vanish the light no longer weakens within any distance.
+        if (light.constant + light.linear + light.quadratic <= 0) light.constant = 1;
+        if (Finite(light.position) && std::isfinite(light.linear) && std::isfinite(light.quadratic))
+            out.push_back(light);
+    }
+    return out;
 }

@@ -15,8 +15,9 @@ void AppendFace(const std::vector<Vertex>& face, int32_t material, std::vector<M
 // A triangle as a polygon (its fourth corner repeats its first).
 ModelPoly TrianglePoly(const Vertex& a, const Vertex& b, const Vertex& c, int32_t material);
 
-// Joins pairs of triangles of the same material that share an edge (equal corners) and lie in
-// one plane into quads; every triangle joins at most once. A triangle that joins the one after it
-// is joined with that one first (a quad written as its two triangles); the rest join with any
-// partner left. Quads are kept as they are.
+// Joins pairs of triangles of the same material that share an edge (corners equal in place,
+// normal and texture coordinates: a seam is no shared edge) and lie in one plane into quads; every
+// triangle joins at most once. A triangle that joins the one after it is joined with that one first
+// (a quad written as its two triangles); the rest join with any partner left. Quads are kept as
+// they are.
 std::vector<ModelPoly> JoinCoplanarPairs(const std::vector<ModelPoly>& polys);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "interchange/ModelLights.h"
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
 #include "platform/Prompts.h"
@@ -39,6 +40,7 @@ PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settin
         out.polys.clear();
         out.error = "The model has coordinates that are not numbers at this scale.";
     }
+    out.lights = PlaceModelLights(model.lights, settings.placement);
     return out;
 }
 
@@ -60,8 +62,9 @@ void KeepLibrariesWithTheStep(const LibraryAssignment& lib) {
 }  // namespace
 
 std::vector<std::string> AddModelToScene(const ModelData& model,
-                                         const std::vector<ModelPoly>& polys, int maxTextureSide) {
-    const LibraryAssignment lib = AddToLibraries(model, polys, maxTextureSide);
+                                         const std::vector<ModelPoly>& polys, int maxTextureSide,
+                                         const std::vector<ModelLight>& lights) {
+    LibraryAssignment lib = AddToLibraries(model, polys, maxTextureSide);
     KeepLibrariesWithTheStep(lib);
     SceneState& s = Scene();
     DeselectAll();
@@ -84,6 +87,8 @@ std::vector<std::string> AddModelToScene(const ModelData& model,
         }
     }
     s.SelKind = s.NumSelPolys > 0 ? 1 : 0;
+    if (std::string notice = AddModelLights(lights); !notice.empty())
+        lib.notices.push_back(std::move(notice));
     s.Saved = false;
     NameNextStep(ImportModelTitle);
     UpdateMenus();

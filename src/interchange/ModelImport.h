@@ -29,16 +29,19 @@ size_t FreeRoom();
 // simplified to fit.
 struct PreparedPolys {
     std::vector<ModelPoly> polys;
+    std::vector<ModelLight> lights;  // placed as the polygons
     std::string error;
 };
 PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settings);
 
 // Appends the prepared polygons (visible on one side, each selected, all else unselected) with
-// their library entries; refreshes the menus and the view. The library changes belong to the
-// step the import makes (Undo takes them out). The notices of the libraries are returned for the
+// their library entries, and the prepared lights (switched on, as far as the light table has
+// room); refreshes the menus and the view. The library changes belong to the step the import
+// makes (Undo takes them out). The notices of the libraries and the lights are returned for the
 // caller to show. The caller settles the library dialogs first (SettleLibraryDialogs).
 std::vector<std::string> AddModelToScene(const ModelData& model,
-                                         const std::vector<ModelPoly>& polys, int maxTextureSide);
+                                         const std::vector<ModelPoly>& polys, int maxTextureSide,
+                                         const std::vector<ModelLight>& lights = {});
 
 // "The model has <n> polygons; the scene has room for <m>."
 std::string ModelCountText(size_t modelPolys, size_t room);

@@ -32,6 +32,8 @@ ModelData WithTextures(ExtractedModel&& extracted, const std::string& folder) {
     ModelData model;
     model.polys = std::move(extracted.polys);
     model.materials = std::move(extracted.materials);
+    model.lights = std::move(extracted.lights);
+    model.declaredUp = extracted.declaredUp;
     std::vector<int32_t> loaded(extracted.textures.size(), -1);
     for (size_t i = 0; i < extracted.textures.size(); ++i) {
         QImage image = LoadTexture(extracted.textures[i], folder);

@@ -10,14 +10,20 @@
 namespace {
 static_assert(sizeof(Vertex) == 8 * sizeof(float) && std::is_trivially_copyable_v<Vertex>);
 
-constexpr uint32_t Magic = 0x314D524E;  // "NRM1"
+constexpr uint32_t Magic = 0x324D524E;  // "NRM2"
 constexpr size_t MaxMaterials = 1 << 16;
 constexpr size_t CornerBytes = sizeof(Vertex);
 // The fewest bytes each record takes, so no count can ask for more room than the stream holds.
 constexpr size_t SmallestTextureBytes = 2 * sizeof(uint32_t) + 1;
 constexpr size_t SmallestMaterialBytes = sizeof(uint32_t) + sizeof(Material) + sizeof(int32_t) + 1;
 constexpr size_t SmallestPolyBytes = sizeof(int32_t) + 1 + 3 * CornerBytes;
+constexpr size_t SmallestLightBytes = 1 + 14 * sizeof(float);
 constexpr float MaxPower = 1000;
+// Bounds of a light's colour (intensity folded in) and of its weakening factors: far above any
+// real light, low enough that the scene's arithmetic stays finite.
+constexpr float MaxLightColor = 1e9f;
+constexpr float MaxLightFactor = 1e9f;
+constexpr float PiF = 3.14159265f;
 
 class Writer {
 public:
@@ -110,15 +116,49 @@ bool TakePoly(Reader& in, size_t materialCount, ModelPoly& p) {
     return true;
 }
 
+bool InRange(float v, float low, float high) { return v >= low && v <= high; }  // NaN: false
+bool InRange(const Vec3& v, float low, float high) {
+    return InRange(v.x, low, high) && InRange(v.y, low, high) && InRange(v.z, low, high);
+}
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool UnitLength(const Vec3& v) {
+    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    return std::abs(length - 1) < 1e-3;
+}
+
+bool ValidLight(const ModelLight& l) {
+    const bool knownKind = l.kind == ModelLightKind::Point || l.kind == ModelLightKind::Spot ||
+                           l.kind == ModelLightKind::Directional;
+    const bool weakening =
+        InRange(l.constant, 0, MaxLightFactor) && InRange(l.linear, 0, MaxLightFactor) &&
+        InRange(l.quadratic, 0, MaxLightFactor) && l.constant + l.linear + l.quadratic > 0;
+    const bool cones = InRange(l.innerCone, 0, PiF) && InRange(l.outerCone, l.innerCone, PiF);
+    return knownKind && Finite(l.position) && Finite(l.direction) &&
+           (l.kind == ModelLightKind::Point || UnitLength(l.direction)) &&
+           InRange(l.color, 0, MaxLightColor) && weakening && cones;
+}
+
+bool TakeLight(Reader& in, ModelLight& l) {
+    return in.Take(l.kind) && in.Take(l.position) && in.Take(l.direction) && in.Take(l.color) &&
+           in.Take(l.constant) && in.Take(l.linear) && in.Take(l.quadratic) &&
+           in.Take(l.innerCone) && in.Take(l.outerCone) && ValidLight(l);
+}
+
 bool TakeModel(Reader& in, ExtractedModel& model) {
-    uint32_t magic = 0, textures = 0, materials = 0, polys = 0;
+    uint32_t magic = 0, textures = 0, materials = 0, polys = 0, lights = 0;
+    uint8_t up = 0;
     if (!in.Take(magic) || magic != Magic || !in.Take(textures) || !in.Take(materials) ||
-        !in.Take(polys) || textures > MaxMaterials || materials > MaxMaterials ||
-        polys > MaxModelFaces ||
+        !in.Take(polys) || !in.Take(lights) || !in.Take(up) || textures > MaxMaterials ||
+        materials > MaxMaterials || polys > MaxModelFaces || lights > MaxModelLights ||
+        up > uint8_t(DeclaredUp::Z) ||
         textures * SmallestTextureBytes + materials * SmallestMaterialBytes +
-                polys * SmallestPolyBytes >
+                polys * SmallestPolyBytes + lights * SmallestLightBytes >
             in.Left())
         return false;
+    model.declaredUp = DeclaredUp(up);
     model.textures.resize(textures);
     for (ModelTextureRef& t : model.textures)
         if (!TakeTexture(in, t)) return false;
@@ -131,6 +171,9 @@ bool TakeModel(Reader& in, ExtractedModel& model) {
         if (!TakePoly(in, materials, poly)) return false;
         model.polys.push_back(poly);
     }
+    model.lights.resize(lights);
+    for (ModelLight& l : model.lights)
+        if (!TakeLight(in, l)) return false;
     return in.Left() == 0;
 }
 }  // namespace
@@ -141,6 +184,8 @@ std::string EncodeModel(const ExtractedModel& model) {
     out.Put(static_cast<uint32_t>(model.textures.size()));
     out.Put(static_cast<uint32_t>(model.materials.size()));
     out.Put(static_cast<uint32_t>(model.polys.size()));
+    out.Put(static_cast<uint32_t>(model.lights.size()));
+    out.Put(static_cast<uint8_t>(model.declaredUp));
     for (const ModelTextureRef& t : model.textures) {
         out.PutText(t.name);
         out.Put(static_cast<uint8_t>(t.embedded));
@@ -159,6 +204,11 @@ std::string EncodeModel(const ExtractedModel& model) {
         const uint8_t corners = p.triangle ? 3 : 4;
         out.Put(corners);
         for (uint8_t k = 0; k < corners; ++k) out.Put(p.corner[k]);
+    }
+    for (const ModelLight& l : model.lights) {
+        out.Put(l.kind), out.Put(l.position), out.Put(l.direction), out.Put(l.color);
+        out.Put(l.constant), out.Put(l.linear), out.Put(l.quadratic);
+        out.Put(l.innerCone), out.Put(l.outerCone);
     }
     return out.Take();
 }

@@ -24,11 +24,17 @@ struct ExtractedModel {
     std::vector<ModelPoly> polys;
     std::vector<ModelMaterial> materials;
     std::vector<ModelTextureRef> textures;
+    std::vector<ModelLight> lights;
+    DeclaredUp declaredUp = DeclaredUp::Unknown;
 };
+
+// Lights beyond this are left out by the reader and refused in the stream (the scene takes 1000).
+inline constexpr size_t MaxModelLights = 1000;
 
 std::string EncodeModel(const ExtractedModel& model);
 
 // False, with the reason, for a stream that is damaged or out of bounds: more polygons than the
 // import takes, sizes that do not add up, indexes outside their tables, numbers that are not
-// finite, colours outside 0 to 1, and no polygon at all.
+// finite, colours outside 0 to 1, lights of no known kind or with cones, colours or weakening out
+// of range, and no polygon at all.
 bool DecodeModel(std::string_view stream, ExtractedModel& model, std::string& reason);

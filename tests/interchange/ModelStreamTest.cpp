@@ -47,6 +47,14 @@ ExtractedModel SmallModel() {
     plain.twoSided = true;
     m.materials = {wood, plain};
     m.textures = {{"*0", true, std::string("\x89PNG...", 7)}, {"bark.png", false, {}}};
+    ModelLight spot;
+    spot.kind = ModelLightKind::Spot;
+    spot.position = {1, 2, 3};
+    spot.direction = {0, -1, 0};
+    spot.color = {2, 1, 0.5f};
+    spot.innerCone = 0.4f, spot.outerCone = 1.2f;
+    m.lights = {spot, ModelLight{}};
+    m.declaredUp = DeclaredUp::Z;
     return m;
 }
 
@@ -75,12 +83,25 @@ TEST(ModelStreamTest, AModelGoesThroughTheStreamWhole) {
     EXPECT_EQ(got.textures[0].bytes, sent.textures[0].bytes);
     EXPECT_FALSE(got.textures[1].embedded);
     EXPECT_EQ(got.textures[1].name, "bark.png");
+    ASSERT_EQ(got.lights.size(), 2u);
+    const ModelLight& spot = got.lights[0];
+    EXPECT_EQ(spot.kind, ModelLightKind::Spot);
+    EXPECT_EQ(spot.position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(spot.direction, (Vec3{0, -1, 0}));
+    EXPECT_EQ(spot.color, (Vec3{2, 1, 0.5f}));
+    EXPECT_EQ(spot.quadratic, 1);
+    EXPECT_EQ(spot.innerCone, 0.4f);
+    EXPECT_EQ(spot.outerCone, 1.2f);
+    EXPECT_EQ(got.lights[1].kind, ModelLightKind::Point);
+    EXPECT_EQ(got.declaredUp, DeclaredUp::Z);
 }
 
-// The stream's layout where a case patches it: the header's counts, then (without textures and
-// materials) the first polygon's material and its number of corners.
+// The stream's layout where a case patches it: the header's counts and the declared up axis, then
+// (without textures and materials) the first polygon's material and its number of corners.
 constexpr size_t PolyCountAt = 12;
-constexpr size_t CornerCountAt = 20;
+constexpr size_t LightCountAt = 16;
+constexpr size_t UpAxisAt = 20;
+constexpr size_t CornerCountAt = 25;
 
 std::string Patched(std::string stream, size_t at, const void* value, size_t size) {
     std::memcpy(stream.data() + at, value, size);
@@ -99,7 +120,8 @@ TEST(ModelStreamTest, ADamagedOrOutOfBoundsStreamIsRefused) {
     bare.polys[0].material = bare.polys[1].material = -1;
     const std::string plain = EncodeModel(bare);
     const uint32_t manyPolys = 4'000'000;
-    const uint8_t fiveCorners = 5;
+    const uint8_t fiveCorners = 5, unknownAxis = 3;
+    const uint32_t tooManyLights = 1001;
     struct Case {
         const char* what;
         std::string stream;
@@ -118,7 +140,23 @@ TEST(ModelStreamTest, ADamagedOrOutOfBoundsStreamIsRefused) {
          Patched(plain, PolyCountAt, &manyPolys, sizeof manyPolys)},
         {"a polygon of five corners",
          Patched(plain, CornerCountAt, &fiveCorners, sizeof fiveCorners)},
-        {"another kind of stream", "NRM2" + plain.substr(4)},
+        {"another kind of stream", "NRM1" + plain.substr(4)},
+        {"a light of no known kind",
+         changed([](auto& m) { m.lights[1].kind = ModelLightKind(4); })},
+        {"a light at no number", changed([&](auto& m) { m.lights[0].position.z = nan; })},
+        {"a negative light colour", changed([](auto& m) { m.lights[0].color.y = -0.1f; })},
+        {"a light that never weakens to a number",
+         changed([](auto& m) { m.lights[1].constant = m.lights[1].quadratic = 0; })},
+        {"a negative weakening", changed([](auto& m) { m.lights[0].linear = -1; })},
+        {"a spot's inner cone wider than its outer",
+         changed([](auto& m) { m.lights[0].innerCone = 1.3f; })},
+        {"a cone wider than half a turn", changed([](auto& m) { m.lights[0].outerCone = 3.2f; })},
+        {"a spot without a direction", changed([](auto& m) {
+             m.lights[0].direction = {0, 0, 0};
+         })},
+        {"more lights than the scene takes",
+         Patched(plain, LightCountAt, &tooManyLights, sizeof tooManyLights)},
+        {"an up axis of no kind", Patched(plain, UpAxisAt, &unknownAxis, sizeof unknownAxis)},
     };
     for (const Case& c : cases) {
         ExtractedModel got;

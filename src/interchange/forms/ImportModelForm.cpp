@@ -12,6 +12,7 @@
 
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
+#include "interchange/UpAxisAdvice.h"
 #include "platform/Prompts.h"
 #include "workspace/NumberText.h"
 #include "workspace/forms/CaptionFit.h"
@@ -53,13 +54,16 @@ void ImportModelForm::BuildPlacement() {
     auto* frame = new QGroupBox("Up axis of the model", this);
     frame->setObjectName("UpAxisFrame");
     frame->setGeometry(TwipRect(120, 1440, 6060, 615));
-    upY_ = new QRadioButton("Y (glTF, OBJ, FBX)", frame);
+    upY_ = new QRadioButton("Y", frame);
     upY_->setObjectName("UpAxisY");
-    upY_->setGeometry(TwipRect(120, 270, 2800, 255));
+    upY_->setGeometry(TwipRect(120, 270, 600, 255));
     upY_->setChecked(true);
-    upZ_ = new QRadioButton("Z (3DS, STL, many CAD files)", frame);
+    upZ_ = new QRadioButton("Z", frame);
     upZ_->setObjectName("UpAxisZ");
-    upZ_->setGeometry(TwipRect(3000, 270, 2950, 255));
+    upZ_->setGeometry(TwipRect(780, 270, 600, 255));
+    axisAdvice_ = AddLabel(frame, "UpAxisAdvice", "", TwipRect(1440, 165, 4500, 435));
+    axisAdvice_->setWordWrap(true);
+    axisAdvice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void ImportModelForm::BuildTextureSize() {
@@ -94,6 +98,10 @@ void ImportModelForm::Open(ChosenModel chosen) {
     chosen_ = std::move(chosen);
     simplifiedCount_.reset();
     fileLabel_->setText(QString::fromStdString(chosen_.path));
+    // The advised axis for the file's format, preselected each time; the user may still change it.
+    const UpAxisAdvice advice = AdviseUpAxis(chosen_.path, chosen_.model.declaredUp);
+    (advice.axis == UpAxis::Z ? upZ_ : upY_)->setChecked(true);
+    axisAdvice_->setText(QString::fromStdString(advice.reason));
     simplify_->setChecked(false);
     RefreshCounts();
     if (!isVisible()) {
@@ -165,7 +173,7 @@ void ImportModelForm::OkClicked() {
     if (!SettleLibraryDialogs()) return;
     hide();
     for (const std::string& notice :
-         AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide))
+         AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide, prepared.lights))
         ThePrompts().Message(notice, MsgStyle::InfoOk);
     chosen_ = {};
 }

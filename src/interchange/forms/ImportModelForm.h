@@ -1,8 +1,9 @@
 #pragma once
 // The import dialog: the model chosen, how many polygons it has against the scene's free room,
-// the scale, the up axis, the largest texture side, where its materials and textures go, and the
-// offer to simplify a model that does not fit (with the resulting count shown before anything is
-// added). Modeless, hidden rather than destroyed.
+// the scale, the up axis (the one advised for the file's format preselected, with the reason), the
+// largest texture side, where its materials and textures go, and the offer to simplify a model that
+// does not fit (with the resulting count shown before anything is added). Modeless, hidden rather
+// than destroyed.
 #include <QWidget>
 #include <optional>
 
@@ -43,6 +44,7 @@ private:
     QLineEdit* scaleBox_ = nullptr;
     QRadioButton* upY_ = nullptr;
     QRadioButton* upZ_ = nullptr;
+    QLabel* axisAdvice_ = nullptr;
     QComboBox* textureSide_ = nullptr;
     QCheckBox* simplify_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -1,8 +1,10 @@
 #include "interchange/reader/ModelExtract.h"
 
+#include <assimp/light.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/version.h>
 
 #include <algorithm>
 #include <assimp/IOStream.hpp>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "interchange/ModelFaces.h"
 #include "interchange/ModelFiles.h"
@@ -142,12 +145,114 @@ Material ConvertMaterial(const aiMaterial& m) {
     return out;
 }
 
+// glTF's texture transform (offset, rotation, scale), applied to a corner's texture coordinates:
+// u' = cos r sx u + sin r sy v + ox, v' = -sin r sx u + cos r sy v + oy.
+struct UvTransform {
+    float offsetU = 0, offsetV = 0, rotation = 0, scaleU = 1, scaleV = 1;
+    void Apply(float& u, float& v) const {
+        const float c = std::cos(rotation), s = std::sin(rotation);
+        const float su = scaleU * u, sv = scaleV * v;
+        u = c * su + s * sv + offsetU;
+        v = -s * su + c * sv + offsetV;
+    }
+};
+
+// The model library hands a glTF texture transform on with its translation recomputed for a
+// rotation about the texture's centre and a v counted from the bottom; this undoes that, giving
+// the file's own offset (checked against hand-computed corners by the import's tests).
+UvTransform GltfUvTransform(const aiUVTransform& t) {
+    UvTransform out;
+    out.rotation = t.mRotation;
+    out.scaleU = t.mScaling.x;
+    out.scaleV = t.mScaling.y;
+    const float c = std::cos(out.rotation), s = std::sin(out.rotation);
+    out.offsetU = t.mTranslation.x - 0.5f * out.scaleU * (1 - c + s);
+    out.offsetV = t.mTranslation.y - out.scaleV + 1 + 0.5f * out.scaleV * (s + c - 1);
+    const bool finite = std::isfinite(out.offsetU) && std::isfinite(out.offsetV) &&
+                        std::isfinite(out.rotation) && std::isfinite(out.scaleU) &&
+                        std::isfinite(out.scaleV);
+    return finite ? out : UvTransform{};
+}
+
+float Determinant(const aiMatrix4x4& m) { return aiMatrix3x3(m).Determinant(); }
+
+// The up axis of an FBX model as the model library hands it over: versions before 5.4 keep the
+// file's own axes and only report them, later ones turn the model y-up by them. The other formats
+// the library either turns y-up itself or record no axis.
+DeclaredUp DeclaredUpOf(const aiScene& scene, const std::string& extension) {
+    int32_t up = 0;
+    if (extension != "fbx" || !scene.mMetaData || !scene.mMetaData->Get("UpAxis", up))
+        return DeclaredUp::Unknown;
+    const bool turnedByLibrary =
+        aiGetVersionMajor() > 5 || (aiGetVersionMajor() == 5 && aiGetVersionMinor() >= 4);
+    if (turnedByLibrary) return DeclaredUp::Y;
+    return up == 1 ? DeclaredUp::Y : up == 2 ? DeclaredUp::Z : DeclaredUp::Unknown;
+}
+
+// The largest weakening factor a light keeps (as the stream checks).
+constexpr float MaxWeakening = 1e9f;
+constexpr float MaxLightColour = 1e9f;
+
+float Weakening(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, MaxWeakening) : 0; }
+
+Vec3 ToVec3(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+
+bool Finite3(const aiVector3D& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The model library's light under the node's transform, or nothing for a light of no kind the
+// scene has (ambient and area lights) or without usable numbers. glTF gives a spot's cones as
+// half angles, the other formats as full ones.
+std::optional<ModelLight> ConvertLight(const aiLight& in, const aiMatrix4x4& transform, bool gltf) {
+    ModelLight out;
+    switch (in.mType) {
+        case aiLightSource_POINT:
+            out.kind = ModelLightKind::Point;
+            break;
+        case aiLightSource_SPOT:
+            out.kind = ModelLightKind::Spot;
+            break;
+        case aiLightSource_DIRECTIONAL:
+            out.kind = ModelLightKind::Directional;
+            break;
+        default:
+            return std::nullopt;
+    }
+    const aiVector3D position = transform * in.mPosition;
+    aiVector3D direction = aiMatrix3x3(transform) * in.mDirection;
+    if (!Finite3(position) || !Finite3(direction)) return std::nullopt;
+    if (out.kind != ModelLightKind::Point) {
+        const float length = direction.Length();
+        if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+        direction /= length;
+        out.direction = ToVec3(direction);
+    }
+    out.position = ToVec3(position);
+    const aiColor3D& c = in.mColorDiffuse;
+    out.color = {std::isfinite(c.r) ? std::clamp(c.r, 0.f, MaxLightColour) : 0,
+                 std::isfinite(c.g) ? std::clamp(c.g, 0.f, MaxLightColour) : 0,
+                 std::isfinite(c.b) ? std::clamp(c.b, 0.f, MaxLightColour) : 0};
+    out.constant = Weakening(in.mAttenuationConstant);
+    out.linear = Weakening(in.mAttenuationLinear);
+    out.quadratic = Weakening(in.mAttenuationQuadratic);
+    if (out.constant + out.linear + out.quadratic <= 0) out.constant = 1;  // never weakens
+    if (out.kind == ModelLightKind::Spot) {
+        constexpr float Pi = 3.14159265f;
+        const float factor = gltf ? 2 : 1;
+        const float outer = in.mAngleOuterCone * factor, inner = in.mAngleInnerCone * factor;
+        out.outerCone = std::isfinite(outer) ? std::clamp(outer, 0.f, Pi) : Pi;
+        out.innerCone = std::isfinite(inner) ? std::clamp(inner, 0.f, out.outerCone) : 0;
+    }
+    return out;
+}
+
 // The model library's scene as the program's polygons and materials, with the textures named by
 // reference; nothing is read beyond the scene itself.
 class SceneReader {
 public:
     SceneReader(const aiScene& scene, const std::string& extension)
-        : scene_(scene), gltf_(extension == "gltf" || extension == "glb") {}
+        : scene_(scene), extension_(extension), gltf_(extension == "gltf" || extension == "glb") {}
 
     bool Read(ExtractedModel& model, std::string& reason) {
         size_t faces = 0;
@@ -159,6 +264,7 @@ public:
         }
         for (unsigned i = 0; i < scene_.mNumMaterials; ++i) ReadMaterial(*scene_.mMaterials[i]);
         if (scene_.mRootNode) WalkNode(*scene_.mRootNode, aiMatrix4x4());
+        if (scene_.mRootNode) ReadLights();
         if (!finite_)
             reason = "The model has coordinates that are not numbers.";
         else if (data_.polys.size() > MaxModelFaces)
@@ -167,6 +273,7 @@ public:
             reason = "The model has no faces.";
         else
             model = std::move(data_);
+        model.declaredUp = DeclaredUpOf(scene_, extension_);
         return reason.empty();
     }
 
@@ -184,6 +291,30 @@ private:
             m.GetTexture(aiTextureType_BASE_COLOR, 0, &texPath) == aiReturn_SUCCESS)
             mat.texture = TextureFor(texPath.C_Str());
         data_.materials.push_back(std::move(mat));
+        uvTransforms_.push_back(UvTransformOf(m));
+    }
+
+    UvTransform UvTransformOf(const aiMaterial& m) const {
+        aiUVTransform t;
+        if (!gltf_ ||
+            (m.Get(AI_MATKEY_UVTRANSFORM(aiTextureType_DIFFUSE, 0), t) != aiReturn_SUCCESS &&
+             m.Get(AI_MATKEY_UVTRANSFORM(aiTextureType_BASE_COLOR, 0), t) != aiReturn_SUCCESS))
+            return {};
+        return GltfUvTransform(t);
+    }
+
+    // Each light sits at the node of its name, under that node's transform.
+    void ReadLights() {
+        for (unsigned i = 0; i < scene_.mNumLights && data_.lights.size() < MaxModelLights; ++i) {
+            const aiLight& light = *scene_.mLights[i];
+            const aiNode* node = scene_.mRootNode->FindNode(light.mName);
+            if (!node) continue;
+            aiMatrix4x4 transform = node->mTransformation;
+            for (const aiNode* p = node->mParent; p; p = p->mParent)
+                transform = p->mTransformation * transform;
+            if (auto converted = ConvertLight(light, transform, gltf_))
+                data_.lights.push_back(*converted);
+        }
     }
 
     int32_t TextureFor(const std::string& path) {
@@ -216,14 +347,17 @@ private:
         const aiMatrix4x4 transform = parent * node.mTransformation;
         aiMatrix3x3 normalTransform(transform);
         normalTransform.Inverse().Transpose();
+        // A mirroring transform turns a face's corner order round; reversing it keeps the front
+        // side (by corner order) where the face's normal points.
+        const bool mirrored = Determinant(transform) < 0;
         for (unsigned i = 0; i < node.mNumMeshes; ++i)
             if (node.mMeshes[i] < scene_.mNumMeshes)
-                ReadMesh(*scene_.mMeshes[node.mMeshes[i]], transform, normalTransform);
+                ReadMesh(*scene_.mMeshes[node.mMeshes[i]], transform, normalTransform, mirrored);
         for (unsigned i = 0; i < node.mNumChildren; ++i) WalkNode(*node.mChildren[i], transform);
     }
 
     Vertex CornerOf(const aiMesh& mesh, unsigned index, const aiMatrix4x4& transform,
-                    const aiMatrix3x3& normalTransform) {
+                    const aiMatrix3x3& normalTransform, const UvTransform& uv) {
         Vertex v;
         const aiVector3D p = transform * mesh.mVertices[index];
         v.x = p.x;
@@ -244,15 +378,20 @@ private:
             if (std::isfinite(t.x) && std::isfinite(t.y)) {
                 v.tu = t.x;
                 v.tv = t.y;
+                uv.Apply(v.tu, v.tv);
+                if (!std::isfinite(v.tu) || !std::isfinite(v.tv)) v.tu = v.tv = 0;
             }
         }
         return v;
     }
 
     void ReadMesh(const aiMesh& mesh, const aiMatrix4x4& transform,
-                  const aiMatrix3x3& normalTransform) {
+                  const aiMatrix3x3& normalTransform, bool mirrored) {
         const int32_t material =
             IsNoMaterial(mesh.mMaterialIndex) ? -1 : int32_t(mesh.mMaterialIndex);
+        const UvTransform uv = mesh.mMaterialIndex < uvTransforms_.size()
+                                   ? uvTransforms_[mesh.mMaterialIndex]
+                                   : UvTransform{};
         std::vector<Vertex> face;
         std::vector<ModelPoly> polys;
         polys.reserve(mesh.mNumFaces);
@@ -262,7 +401,8 @@ private:
             face.clear();
             for (unsigned k = 0; k < src.mNumIndices; ++k)
                 if (src.mIndices[k] < mesh.mNumVertices)
-                    face.push_back(CornerOf(mesh, src.mIndices[k], transform, normalTransform));
+                    face.push_back(CornerOf(mesh, src.mIndices[k], transform, normalTransform, uv));
+            if (mirrored) std::reverse(face.begin(), face.end());
             AppendFace(face, material, polys);
         }
         std::vector<ModelPoly> joined = JoinCoplanarPairs(polys);
@@ -282,9 +422,11 @@ private:
     }
 
     const aiScene& scene_;
+    std::string extension_;
     bool gltf_;
     ExtractedModel data_;
     std::map<std::string, int32_t> textureIndex_;
+    std::vector<UvTransform> uvTransforms_;  // by material
     bool finite_ = true;
 };
 

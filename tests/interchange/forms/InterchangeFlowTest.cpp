@@ -14,6 +14,7 @@
 #include "interchange/ExportScene.h"
 #include "interchange/ModelImport.h"
 #include "interchange/ModelRead.h"
+#include "interchange/UpAxisAdvice.h"
 #include "interchange/forms/InterchangeWiring.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -120,6 +121,40 @@ TEST_F(InterchangeFlowTest, AModelThatDoesNotFitIsSimplifiedOnlyWhenAskedAndShow
     EXPECT_GT(added, 0);
     EXPECT_LE(added, 20);
     EXPECT_EQ(result, "After simplifying, the model has " + std::to_string(added) + " polygons.");
+}
+
+// Each file opens the dialog with its format's axis chosen, whatever was chosen before, and the
+// reason shown.
+TEST_F(InterchangeFlowTest, TheUpAxisOfTheFilesFormatIsPreselectedWithItsReason) {
+    const std::string stl = models / "square.stl";
+    TempFolder::Write(stl,
+                      "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                      "vertex 1 0 1\nendloop\nendfacet\nendsolid s\n");
+    struct Case {
+        std::string path;
+        const char* checked;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {WriteStrip(1), "UpAxisY", AdviseUpAxis("strip.obj", DeclaredUp::Unknown).reason},
+        {stl, "UpAxisZ", AdviseUpAxis("square.stl", DeclaredUp::Unknown).reason},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            prompts.ExpectFileDialog(ImportModelTitle, c.path);
+            form->MenuItem("BuildSzeneImportModel")->trigger();
+            EXPECT_TRUE(Find<QRadioButton>(c.checked)->isChecked()) << c.path;
+            EXPECT_EQ(Text("UpAxisAdvice"), c.reason);
+            // The other axis chosen: the next file's own is preselected all the same.
+            Find<QRadioButton>(c.checked == std::string("UpAxisY") ? "UpAxisZ" : "UpAxisY")
+                ->setChecked(true);
+        }
+    prompts.ExpectFileDialog(ImportModelTitle, stl);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    // The STL's slanted edge rises along its z: the scene's y with the preselected axis.
+    Find<QPushButton>("OKButton")->click();
+    ASSERT_EQ(Scene().NumPolys, 1);
+    EXPECT_EQ(Scene().Polys[0].Tri[0][2].y, 1);
 }
 
 TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {

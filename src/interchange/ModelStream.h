@@ -26,6 +26,8 @@ struct ExtractedModel {
     std::vector<ModelTextureRef> textures;
 };
 
+inline constexpr const char* NoFacesReason = "The model holds no faces.";
+
 std::string EncodeModel(const ExtractedModel& model);
 
 // False, with the reason, for a stream that is damaged or out of bounds: more polygons than the

@@ -11,7 +11,6 @@
 #include <QScreen>
 
 #include "interchange/ModelRead.h"
-#include "interchange/ModelSimplify.h"
 #include "platform/Prompts.h"
 #include "workspace/NumberText.h"
 #include "workspace/forms/CaptionFit.h"
@@ -126,13 +125,24 @@ void ImportModelForm::RefreshCounts() {
                     (simplify_->isChecked() && simplifiedCount_ && *simplifiedCount_ > 0));
 }
 
+// The reader simplifies the model once for the room (the Import that follows takes its result).
 void ImportModelForm::SimplifyToggled(bool on) {
     if (on && !simplifiedCount_) {
-        ThePrompts().SetBusy(true);
-        simplifiedCount_ = SimplifyToFit(chosen_.model.polys, FreeRoom()).size();
-        ThePrompts().SetBusy(false);
+        std::string reason;
+        bool cancelled = false;
+        const auto* polys = SimplifiedModel(chosen_, FreeRoom(), reason, cancelled);
+        if (cancelled) {  // the reader has ended: so has this import
+            hide();
+            return;
+        }
+        simplifiedCount_ = polys ? polys->size() : 0;
     }
     RefreshCounts();
+}
+
+void ImportModelForm::hideEvent(QHideEvent* event) {
+    chosen_.reader.reset();  // the reader program ends with the dialog
+    QWidget::hideEvent(event);
 }
 
 ImportSettings ImportModelForm::Settings(bool& scaleValid) const {
@@ -153,9 +163,11 @@ void ImportModelForm::OkClicked() {
         ThePrompts().Message("Invalid!", MsgStyle::ErrorOk);
         return;
     }
-    ThePrompts().SetBusy(true);
-    const PreparedPolys prepared = PrepareImport(chosen_.model, settings);
-    ThePrompts().SetBusy(false);
+    const PreparedPolys prepared = PrepareImport(chosen_, settings);
+    if (prepared.cancelled) {
+        hide();
+        return;
+    }
     if (!prepared.error.empty()) {
         ThePrompts().Message(CouldNotImportMessage(chosen_.path, prepared.error),
                              MsgStyle::ErrorOk);
@@ -163,8 +175,10 @@ void ImportModelForm::OkClicked() {
         return;
     }
     hide();
-    for (const std::string& notice :
-         AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide))
-        ThePrompts().Message(notice, MsgStyle::InfoOk);
+    std::vector<std::string> notices =
+        AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide);
     chosen_ = {};
+    if (!prepared.notices.empty())
+        notices.insert(notices.begin(), TexturesSummary(prepared.notices));
+    for (const std::string& notice : notices) ThePrompts().Message(notice, MsgStyle::InfoOk);
 }

@@ -2,7 +2,8 @@
 // The import dialog: the model chosen, how many polygons it has against the scene's free room,
 // the scale, the up axis, the largest texture side, where its materials and textures go, and the
 // offer to simplify a model that does not fit (with the resulting count shown before anything is
-// added). Modeless, hidden rather than destroyed.
+// added). Modeless, hidden rather than destroyed; the model's reader program lives while the
+// dialog is shown and ends when it is hidden.
 #include <QWidget>
 #include <optional>
 
@@ -33,6 +34,7 @@ private:
     void SimplifyToggled(bool on);
     void OkClicked();
     ImportSettings Settings(bool& scaleValid) const;
+    void hideEvent(QHideEvent* event) override;
 
     ChosenModel chosen_;
     std::optional<size_t> simplifiedCount_;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,8 +141,9 @@ void ImportModelForm::SimplifyToggled(bool on) {
     RefreshCounts();
 }
 
+// The reader program ends with the dialog (not when the window system only minimises it).
 void ImportModelForm::hideEvent(QHideEvent* event) {
-    chosen_.reader.reset();  // the reader program ends with the dialog
+    if (!event->spontaneous()) chosen_.reader.reset();
     QWidget::hideEvent(event);
 }
 

@@ -60,12 +60,13 @@ std::vector<std::string> ProgramLibraryFolders() {
 // new process for each import, and on a virtual machine each first touch of a small page costs
 // tens of microseconds (a large model touches hundreds of megabytes).
 std::vector<std::string> ReaderEnvironment() {
+    constexpr std::string_view Name = "GLIBC_TUNABLES=";
     std::vector<std::string> env;
-    std::string tunables = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    std::string tunables = std::string(Name) + "glibc.malloc.hugetlb=1";
     for (char** e = environ; e && *e; ++e) {
         const std::string_view entry(*e);
-        if (entry.starts_with("GLIBC_TUNABLES="))
-            tunables += ":" + std::string(entry.substr(15));
+        if (entry.starts_with(Name))
+            tunables.append(1, ':').append(entry.substr(Name.size()));
         else
             env.emplace_back(entry);
     }

@@ -45,14 +45,14 @@ private:
     int ticks_;
 };
 
-// A 2 × 2 uncompressed true-colour TGA (Qt reads it through the image-format plugins).
+// A 2 × 2 uncompressed true-colour TGA 2.0 (Qt reads it through the image-format plugins).
 std::string SmallTga() {
     std::string tga(18, '\0');
     tga[2] = 2;                // uncompressed true colour
     tga[12] = 2, tga[14] = 2;  // width, height
     tga[16] = 24;              // bits per texel
     for (int i = 0; i < 4; ++i) tga += std::string("\x10\x20\x30", 3);
-    return tga;
+    return tga + std::string(8, '\0') + "TRUEVISION-XFILE." + '\0';  // Qt reads TGA 2.0 only
 }
 
 std::string PngBytes(const QImage& image) {
@@ -328,6 +328,10 @@ TEST_F(ModelReaderTest, RefusalsAreInTheProgramsOwnWords) {
         {"model.xyz", "no model at all",
          "The file is not a 3D model in a format the program reads."},
         {"cut.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12),
+         "The file is not a 3D model in a format the program reads."},
+        {"broken.gltf",
+         R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":5}}]}]})",
          "The model is damaged or written in a way the program does not read.\n(The model library "
          "says: "},
     };
@@ -364,7 +368,8 @@ TEST_F(ModelReaderTest, AModelIsReadByAnyFormOfPath) {
         ASSERT_TRUE(read.model) << path << ": " << read.reason;
         EXPECT_EQ(read.model->polys.size(), 1u) << path;
     }
-    EXPECT_EQ(ReadModelFile("rel/box.obj").model->materials[0].name, "red");
+    const ModelData box = *ReadModelFile("rel/box.obj").model;
+    EXPECT_EQ(box.materials[size_t(box.polys[0].material)].name, "red");
     fs::current_path(models.Path() + "/rel");
     EXPECT_TRUE(ReadModelFile("house.gltf").model);
     EXPECT_TRUE(ReadModelFile("../rel/house.gltf").model);

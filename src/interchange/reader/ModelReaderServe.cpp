@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +33,29 @@ QSize Fitted(QSize size, int maxSide) {
 
 std::string SizeText(QSize size) {
     return std::to_string(size.width()) + " × " + std::to_string(size.height());
+}
+
+// One try at the picture, with the format told or (empty) found from the content. False with the
+// reason when it must not be tried again (it is too large); true with a null picture and the
+// reason when this try did not read it.
+bool Decode(std::string_view bytes, int maxSide, const std::string& format, QImage& image,
+            std::string& why) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArray::fromStdString(format));
+    const QSize size = reader.size();
+    if (size.isValid() && int64_t{size.width()} * size.height() > MaxSourceTexels) {
+        why = "its picture is too large (" + SizeText(size) + " texels)";
+        return false;
+    }
+    if (size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(Fitted(size, maxSide));
+    if (!reader.read(&image) || image.isNull()) {
+        image = QImage();
+        why = "it is not a picture the program reads (" + reader.errorString().toStdString() + ")";
+    }
+    return true;
 }
 
 // The model without the bytes of its embedded textures (they stay with the reader) as a stream.
@@ -73,32 +97,31 @@ DecodedTexture DecodeOne(const ModelTextureRef& ref, uint32_t index, const fs::p
                   std::to_string(MaxModelFileBytes >> 20) + " MB";
         return out;
     }
-    out.image = DecodeScaledPicture(bytes, maxSide, out.why);
+    std::string extension = fs::path(path).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    out.image = DecodeScaledPicture(bytes, maxSide, out.why, extension);
     return out;
 }
 }  // namespace
 
-QImage DecodeScaledPicture(std::string_view bytes, int maxSide, std::string& why) {
+QImage DecodeScaledPicture(std::string_view bytes, int maxSide, std::string& why,
+                           const std::string& formatHint) {
     if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
         why = "the picture is too large";
         return {};
     }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && int64_t{size.width()} * size.height() > MaxSourceTexels) {
-        why = "its picture is too large (" + SizeText(size) + " texels)";
-        return {};
-    }
-    if (size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(Fitted(size, maxSide));
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        why = "it is not a picture the program reads (" + reader.errorString().toStdString() + ")";
-        return {};
+    if (!Decode(bytes, maxSide, {}, image, why)) return {};
+    if (image.isNull() && !formatHint.empty()) {
+        std::string hinted;  // the first try's reason is the one given
+        if (!Decode(bytes, maxSide, formatHint, image, hinted)) {
+            why = hinted;
+            return {};
+        }
     }
+    if (image.isNull()) return {};
+    why.clear();
     if (image.width() > maxSide || image.height() > maxSide)
         image = image.scaled(Fitted(image.size(), maxSide), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);

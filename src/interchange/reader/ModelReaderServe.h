@@ -30,8 +30,10 @@ private:
 };
 
 // The picture in the bytes decoded and scaled so that its larger side is at most maxSide (keeping
-// its proportions); a null picture with the reason when it cannot be read.
-QImage DecodeScaledPicture(std::string_view bytes, int maxSide, std::string& why);
+// its proportions); a null picture with the reason when it cannot be read. The format is told by
+// the content, else by the file's extension (`formatHint`, "tga"; TGA has no mark of its own).
+QImage DecodeScaledPicture(std::string_view bytes, int maxSide, std::string& why,
+                           const std::string& formatHint = {});
 
 // The textures the polygons use, decoded and scaled (embedded ones from their bytes, the others
 // looked up in the folder), together within MaxTextureStreamBytes.

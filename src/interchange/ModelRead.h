@@ -54,6 +54,7 @@ public:
     // Ends the reader program now.
     void End();
     bool Running() const { return process_.Running(); }
+    pid_t Pid() const { return process_.Pid(); }
 
 private:
     ModelReadResult Read(const std::string& request, const std::string& what);

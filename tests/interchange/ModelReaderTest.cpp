@@ -191,6 +191,37 @@ TEST_F(ModelReaderTest, CancelEndsTheReaderAtOnceAndChangesNothing) {
     EXPECT_TRUE(ReadTextureLibrary(Scene().TexFilePath)->textures.empty());
 }
 
+// A progress that kills the reader program from outside at its first tick.
+class KillingProgress : public ReaderProgress {
+public:
+    explicit KillingProgress(const ModelReader& reader) : reader_(reader) {
+        InstallReaderProgress(this);
+    }
+    ~KillingProgress() override { InstallReaderProgress(nullptr); }
+    void Begin(const std::string&) override {}
+    bool KeepWaiting() override {
+        ::kill(reader_.Pid(), SIGKILL);
+        return true;
+    }
+    void End() override {}
+
+private:
+    const ModelReader& reader_;
+};
+
+TEST_F(ModelReaderTest, AReaderKilledFromOutsideIsReportedAndLeavesNothing) {
+    ModelReaderProgramOverride() = NORRIK_MISBEHAVING_READER;
+    TempFolder::Write(models / "hang.obj", Triangle + "f 1 2 3\n");
+    ModelReader reader;
+    const KillingProgress killer(reader);
+    const ModelReadResult read = reader.ReadFile(models / "hang.obj");
+    EXPECT_FALSE(read.model);
+    EXPECT_FALSE(read.cancelled);
+    EXPECT_EQ(read.reason, "The model's reader crashed (signal 9, Killed).");
+    EXPECT_FALSE(reader.Running());
+    EXPECT_TRUE(NoReaderLeft());
+}
+
 TEST_F(ModelReaderTest, AReaderProgramThatCannotBeStartedGivesItsReason) {
     ModelReaderProgramOverride() = models / "no-such-reader";
     TempFolder::Write(models / "tri.obj", Triangle + "f 1 2 3\n");

@@ -20,6 +20,10 @@ inline constexpr char ModelBytesRequest = 'B';
 inline constexpr char SimplifyRequest = 'S';
 inline constexpr char TexturesRequest = 'T';
 
+// The reader's answer when even its coarsest simplification does not fit the room.
+inline constexpr const char* CannotSimplifyReason =
+    "The model can't be simplified to fit into the scene.";
+
 // Reads at most `limit` bytes of a regular file; false for anything larger or unreadable.
 bool ReadBounded(const std::string& path, size_t limit, std::string& bytes);
 

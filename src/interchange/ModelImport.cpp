@@ -48,10 +48,17 @@ PreparedPolys PrepareImport(ChosenModel& chosen, const ImportSettings& settings)
         if (!simplified) return out;
         out.polys = *simplified;
     }
-    if (chosen.reader && !chosen.reader->LoadTextures(chosen.model, settings.maxTextureSide, !fits,
-                                                      out.notices, out.error, out.cancelled)) {
-        out.polys.clear();
-        return out;
+    // A reader that fails on the textures (a picture that crashes its decoder) costs the textures,
+    // said in the summary, not the model.
+    std::string texturesFailure;
+    if (chosen.reader &&
+        !chosen.reader->LoadTextures(chosen.model, settings.maxTextureSide, !fits, out.notices,
+                                     texturesFailure, out.cancelled)) {
+        if (out.cancelled) {
+            out.polys.clear();
+            return out;
+        }
+        out.notices.push_back("The model's textures could not be read: " + texturesFailure);
     }
     if (!PlaceModel(out.polys, settings.placement)) {
         out.polys.clear();

@@ -49,8 +49,9 @@ const std::vector<ModelPoly>* SimplifiedModel(ChosenModel& chosen, size_t room, 
 // room when asked (by the reader, once), with the textures they use loaded into chosen.model at
 // the chosen size (decoded by the reader). `error` is set (and nothing is to be added) for
 // coordinates that are not finite after placing, a model larger than the room without
-// simplifying, one that cannot be simplified to fit, or a reader that failed; `cancelled` when the
-// user cancelled a wait. `notices` name the textures that could not be read, and why.
+// simplifying, one that cannot be simplified to fit, or a reader that failed while simplifying;
+// `cancelled` when the user cancelled a wait. `notices` name the textures that could not be read,
+// and why (all of them when the reader failed on the textures).
 struct PreparedPolys {
     std::vector<ModelPoly> polys;
     std::string error;

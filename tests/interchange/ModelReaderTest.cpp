@@ -314,6 +314,30 @@ TEST_F(ModelReaderTest, TexturesThatCannotBeReadAreNamedWithTheReason) {
               "The model was imported; its faces that use these textures have none:\na\nb");
 }
 
+// A reader that crashes on the textures (a picture its decoder cannot survive) costs the textures,
+// named in the summary, not the model.
+TEST_F(ModelReaderTest, AReaderThatFailsOnTheTexturesCostsOnlyTheTextures) {
+    ModelReaderProgramOverride() = NORRIK_MISBEHAVING_READER;
+    GiveSceneLibraries();
+    TempFolder::Write(models / "wood.png", SmallPng());
+    const std::string path = WriteTexturedObj(models / "crashtextures", {"../wood.png"});
+    fs::rename(path, models / "crashtextures/crashtextures.obj");
+    ChosenModel chosen;
+    const PreparedPolys prepared =
+        ReadAndPrepare(models / "crashtextures/crashtextures.obj", chosen);
+    EXPECT_EQ(prepared.error, "");
+    ASSERT_EQ(prepared.polys.size(), 1u);
+    ASSERT_EQ(prepared.notices.size(), 1u);
+    EXPECT_EQ(
+        prepared.notices[0].rfind("The model's textures could not be read: The model's reader "
+                                  "crashed (signal 11",
+                                  0),
+        0u)
+        << prepared.notices[0];
+    EXPECT_TRUE(chosen.model.textures.empty());
+    EXPECT_TRUE(NoReaderLeft());
+}
+
 TEST_F(ModelReaderTest, AnEmbeddedTextureIsNamedAfterTheModelAndItsMaterial) {
     GiveSceneLibraries();
     const std::string positions = FloatsBase64({0, 0, 0, 1, 0, 0, 0, 1, 0});

@@ -120,7 +120,7 @@ void ImportModelForm::RefreshCounts() {
         resultLabel_->setText(QString("After simplifying, the model has %1 polygons.")
                                   .arg(qulonglong(*simplifiedCount_)));
     } else {
-        resultLabel_->setText("The model can't be simplified to fit into the scene.");
+        resultLabel_->setText(CannotSimplifyReason);
     }
     ok_->setEnabled(!tooMany ||
                     (simplify_->isChecked() && simplifiedCount_ && *simplifiedCount_ > 0));
@@ -137,6 +137,8 @@ void ImportModelForm::SimplifyToggled(bool on) {
             return;
         }
         simplifiedCount_ = polys ? polys->size() : 0;
+        if (!polys && reason != CannotSimplifyReason)  // the reader failed: say why
+            ThePrompts().Message(CouldNotImportMessage(chosen_.path, reason), MsgStyle::ErrorOk);
     }
     RefreshCounts();
 }

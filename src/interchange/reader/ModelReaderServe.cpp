@@ -197,7 +197,7 @@ bool ModelReaderState::Simplify(std::string_view rest, std::string& answer, std:
     simplified_ = SimplifyToFit(model_.polys, size_t(room));
     haveSimplified_ = !simplified_.empty();
     if (!haveSimplified_) {
-        reason = "The model can't be simplified to fit into the scene.";
+        reason = CannotSimplifyReason;
         return false;
     }
     ExtractedModel result;

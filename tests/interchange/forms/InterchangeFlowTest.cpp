@@ -156,11 +156,14 @@ TEST_F(InterchangeFlowTest, CancelInTheProgressBoxEndsTheReaderAndChangesNothing
             cancelled = true;
             watch.stop();
         });
-        watch.start();
+        // Cancel is pressed in the step that never ends: the reading, or the textures at Import.
+        const bool atImport = std::string(name) == "slowtextures.obj";
+        if (!atImport) watch.start();
         prompts.ExpectFileDialog(ImportModelTitle, models / name);
         form->MenuItem("BuildSzeneImportModel")->trigger();
-        if (std::string(name) == "slowtextures.obj") {
+        if (atImport) {
             ASSERT_TRUE(Find("ImportModelForm")->isVisible());
+            watch.start();
             Find<QPushButton>("OKButton")->click();
         }
         EXPECT_TRUE(cancelled) << name;

@@ -1,8 +1,8 @@
 // The reader program as the import starts it, misbehaving where the model file's name says so:
 // "hang…" never answers the reading, "segv…"/"abort…" crash in it, "greedy…" asks for more room
 // than the reader has, "flood…" announces more data than the program takes, "slowtextures…" and
-// "slowsimplify…" read the model and then never answer the textures or the simplification. Any
-// other model is read as the real reader reads it.
+// "slowsimplify…" read the model and then never answer the textures or the simplification,
+// "crashtextures…" crashes on the textures. Any other model is read as the real reader reads it.
 #include <unistd.h>
 
 #include <csignal>
@@ -33,6 +33,7 @@ void Misbehave(std::string_view request) {
     const auto says = [&](const char* word) { return name.rfind(word, 0) == 0; };
     if (request[0] == TexturesRequest && says("slowtextures")) Hang();
     if (request[0] == SimplifyRequest && says("slowsimplify")) Hang();
+    if (request[0] == TexturesRequest && says("crashtextures")) std::raise(SIGSEGV);
     if (request[0] != ModelFileRequest) return;
     if (says("hang")) Hang();
     if (says("segv")) std::raise(SIGSEGV);

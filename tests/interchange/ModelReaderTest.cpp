@@ -45,14 +45,14 @@ private:
     int ticks_;
 };
 
-// A 2 × 2 uncompressed true-colour TGA 2.0 (Qt reads it through the image-format plugins).
+// A 2 × 2 uncompressed true-colour TGA (Qt reads it through the image-format plugins).
 std::string SmallTga() {
     std::string tga(18, '\0');
     tga[2] = 2;                // uncompressed true colour
     tga[12] = 2, tga[14] = 2;  // width, height
     tga[16] = 24;              // bits per texel
     for (int i = 0; i < 4; ++i) tga += std::string("\x10\x20\x30", 3);
-    return tga + std::string(8, '\0') + "TRUEVISION-XFILE." + '\0';  // Qt reads TGA 2.0 only
+    return tga;  // without the footer of TGA 2.0, as older files are
 }
 
 std::string PngBytes(const QImage& image) {

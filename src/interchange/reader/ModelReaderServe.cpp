@@ -120,6 +120,17 @@ QImage DecodeScaledPicture(std::string_view bytes, int maxSide, std::string& why
             return {};
         }
     }
+    // Qt reads a TGA only with the footer of version 2.0, which older files lack; the footer
+    // (no extension area, no developer area) changes nothing of the picture.
+    if (image.isNull() && formatHint == "tga" && bytes.size() < size_t{1} << 30) {
+        std::string withFooter(bytes);
+        withFooter.append(8, '\0').append("TRUEVISION-XFILE.").push_back('\0');
+        std::string hinted;
+        if (!Decode(withFooter, maxSide, formatHint, image, hinted)) {
+            why = hinted;
+            return {};
+        }
+    }
     if (image.isNull()) return {};
     why.clear();
     if (image.width() > maxSide || image.height() > maxSide)

@@ -1,6 +1,7 @@
 // The model import and the glTF export against floors measured in the same run:
-// - importing a 100,000-triangle OBJ model simplified to 10,000 polygons, against the model
-//   library reading the same file and meshoptimizer simplifying its triangles to 10,000;
+// - importing a 100,000-triangle OBJ model simplified to 10,000 polygons (a reader program started
+//   for the import, as the editor does), against the model library reading the same file and
+//   meshoptimizer simplifying its triangles to 10,000 in the benchmark's own process;
 // - exporting a 10,000-polygon scene as .glb, against tinygltf writing the same triangles (made
 //   ready beforehand) into a file; and, for reference, the same written as the program's safe
 //   replace writes (temporary file, flushed to the disk, renamed).
@@ -88,18 +89,29 @@ Setting& TheSetting() {
     return setting;
 }
 
-// The program's import: read, simplify to the room, place, append (into an empty scene).
+// The program's whole import: the reader program started, the model read and simplified to the
+// room in it, placed, appended (into an empty scene), and the reader ended.
 void BM_ImportSimplified(benchmark::State& state) {
     const Setting& setting = TheSetting();
     ImportSettings settings;
     settings.simplifyToFit = true;
     for (auto _ : state) {
         ResetScene();
-        const ModelReadResult read = ReadModelFile(setting.ModelPath());
-        if (!read.model) state.SkipWithError(read.reason.c_str());
-        const PreparedPolys prepared = PrepareImport(*read.model, settings);
-        if (!prepared.error.empty()) state.SkipWithError(prepared.error.c_str());
-        AddModelToScene(*read.model, prepared.polys, 1024);
+        ChosenModel chosen;
+        chosen.reader = std::make_shared<ModelReader>();
+        ModelReadResult read = chosen.reader->ReadFile(setting.ModelPath());
+        if (!read.model) {
+            state.SkipWithError(read.reason.c_str());
+            break;
+        }
+        chosen.model = std::move(*read.model);
+        const PreparedPolys prepared = PrepareImport(chosen, settings);
+        if (!prepared.error.empty()) {
+            state.SkipWithError(prepared.error.c_str());
+            break;
+        }
+        AddModelToScene(chosen.model, prepared.polys, 1024);
+        chosen = {};
         benchmark::DoNotOptimize(Scene().NumPolys);
     }
 }

@@ -1,31 +1,36 @@
 // The model import: the first byte picks the format the model library is told (as the file's
-// extension would), the rest is the model file; or, for one value of the first byte, the rest is
-// a stream as a misbehaving reader might hand it over. Whatever the bytes, reading ends with a
-// model or a reason, a model's polygons are finite once placed, and simplifying fits the room
-// asked for.
+// extension would), the rest is the model file; for two values of the first byte the rest is a
+// stream as a misbehaving reader might hand it over, or a texture's picture. Whatever the bytes,
+// reading ends with a model or a reason, a model's polygons are finite once placed, simplifying
+// fits the room asked for, and the textures handed back fit the size asked for.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "interchange/GuardedRead.h"
 #include "interchange/ModelData.h"
+#include "interchange/ModelFiles.h"
 #include "interchange/ModelLights.h"
 #include "interchange/ModelRead.h"
-#include "interchange/ModelSimplify.h"
-#include "interchange/reader/ModelExtract.h"
+#include "interchange/TextureStream.h"
+#include "interchange/reader/ModelReaderServe.h"
 #include "render/Lighting.h"
 
 namespace {
-// The formats fuzzed. The bytes take the import's own path: the model library reads them in the
-// guarded child process with limits, which stops its own crashes (Assimp 5.2 crashes on some
-// damaged COLLADA files) and endless loops, and hands back the stream the program checks. Once
-// the child has read a model, the same reading runs in this process too, where the fuzzer sees
-// the coverage of how the model becomes the stream. PLY is left out: damaged ASCII PLY headers make
-// the library loop until the child's time runs out, which would only slow the fuzzer down.
+// The formats fuzzed. The bytes take the import's own path first: the model library reads them in
+// the reader program with limits, which stops its own crashes (Assimp 5.2 crashes on some damaged
+// COLLADA files) and endless loops, and hands back the streams the program checks. Once the reader
+// has read a model, the reader's serving runs in this process too (reading, simplifying, decoding
+// the textures), where the fuzzer sees its coverage. PLY is left out: damaged ASCII PLY headers
+// make the library loop until the reader's time runs out, which would only slow the fuzzer down.
 const char* const Formats[] = {"obj", "gltf", "glb", "stl", "fbx", "3ds", "dae"};
 constexpr size_t FormatCount = sizeof Formats / sizeof Formats[0];
-constexpr uint8_t StreamSelector = 0xFF;  // the rest is the stream itself
+constexpr uint8_t StreamSelector = 0xFF;         // the rest is the model stream itself
+constexpr uint8_t PictureSelector = 0xFE;        // the rest is a texture's picture
+constexpr uint8_t TextureStreamSelector = 0xFD;  // the rest is a texture stream
 constexpr size_t Room = 64;
+constexpr int TextureSide = 64;
 // Below the fuzzer's own time-out per input.
 constexpr GuardLimits FuzzLimits{std::chrono::seconds(5), size_t{2} << 30};
 
@@ -56,7 +61,7 @@ void CheckLight(const Light& l) {
             "a light placed at no number");
 }
 
-void CheckModel(const ModelData& model) {
+void CheckModel(const ModelData& model, bool texturesLoaded) {
     for (const ModelLight& light : PlaceModelLights(model.lights, {1, UpAxis::Z}))
         CheckLight(SceneLightOf(light));
     Require(!model.polys.empty(), "a model read without polygons");
@@ -66,40 +71,100 @@ void CheckModel(const ModelData& model) {
         Require(p.material >= -1 && p.material < int32_t(model.materials.size()),
                 "material outside the model");
     }
-    for (const ModelMaterial& m : model.materials)
-        Require(m.texture >= -1 && m.texture < int32_t(model.textures.size()),
-                "texture outside the model");
+    if (texturesLoaded)
+        for (const ModelMaterial& m : model.materials)
+            Require(m.texture >= -1 && m.texture < int32_t(model.textures.size()),
+                    "texture outside the model");
+    for (const ModelTexture& t : model.textures)
+        Require(
+            !t.image.isNull() && t.image.width() <= TextureSide && t.image.height() <= TextureSide,
+            "a texture over the size asked for");
     if (PlaceModel(polys, {1, UpAxis::Z}))
         for (const ModelPoly& p : polys) Require(Finite(p), "placing made a coordinate infinite");
-    if (polys.size() > Room && polys.size() < 20000)
-        Require(SimplifyToFit(polys, Room).size() <= Room, "simplified model over the room");
 }
 
-void CheckRead(const ModelReadResult& read) {
+void CheckRead(const ModelReadResult& read, bool texturesLoaded) {
     if (read.model)
-        CheckModel(*read.model);
+        CheckModel(*read.model, texturesLoaded);
     else
         Require(!read.reason.empty(), "a model refused without a reason");
+}
+
+std::string Request(char kind, const void* value, size_t size) {
+    std::string request(1, kind);
+    request.append(static_cast<const char*>(value), size);
+    return request;
+}
+
+// The reader's serving in this process: the model, its simplification and its textures, each
+// answer taken as the program takes it.
+void ServeInProcess(const uint8_t* data, size_t size, const std::string& format,
+                    const ModelData& guarded) {
+    ModelReaderState state;
+    std::string request(1, ModelBytesRequest);
+    const auto hintSize = static_cast<uint32_t>(format.size());
+    request.append(reinterpret_cast<const char*>(&hintSize), sizeof hintSize);
+    request += format;
+    request.append(reinterpret_cast<const char*>(data), size);
+    std::string answer, reason;
+    Require(state.Serve(request, answer, reason), "the reading in this process refused the model");
+    ExtractedModel model;
+    Require(DecodeModel(answer, model, reason), "the reader's own stream was refused");
+    Require(model.polys.size() == guarded.polys.size() &&
+                model.materials.size() == guarded.materials.size(),
+            "the reading in this process differs from the reader program's");
+    bool simplified = false;
+    if (model.polys.size() > Room && model.polys.size() < 20000) {
+        const uint64_t room = Room;
+        answer.clear();
+        simplified = state.Serve(Request(SimplifyRequest, &room, sizeof room), answer, reason);
+        ExtractedModel fewer;
+        if (simplified)
+            Require(DecodeModel(answer, fewer, reason) && fewer.polys.size() <= Room,
+                    "simplified model over the room");
+    }
+    std::string texturesRequest(1, TexturesRequest);
+    const uint32_t side = TextureSide;
+    texturesRequest.append(reinterpret_cast<const char*>(&side), sizeof side);
+    texturesRequest += static_cast<char>(simplified ? 1 : 0);
+    answer.clear();
+    Require(state.Serve(texturesRequest, answer, reason), "the textures were refused");
+    std::vector<DecodedTexture> textures;
+    Require(DecodeTextures(answer, model.textures.size(), TextureSide, textures, reason),
+            "the reader's own texture stream was refused");
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] == StreamSelector) {
-        CheckRead(ModelFromStream({reinterpret_cast<const char*>(data + 1), size - 1}, {}));
+        CheckRead(ModelFromStream(rest), false);
+        return 0;
+    }
+    if (data[0] == PictureSelector) {
+        std::string why;
+        const QImage picture = DecodeScaledPicture(rest, TextureSide, why);
+        Require(picture.isNull()
+                    ? !why.empty()
+                    : picture.width() <= TextureSide && picture.height() <= TextureSide,
+                "a picture over the size asked for, or refused without a reason");
+        return 0;
+    }
+    if (data[0] == TextureStreamSelector) {
+        std::vector<DecodedTexture> textures;
+        std::string reason;
+        if (DecodeTextures(rest, 8, TextureSide, textures, reason))
+            for (const DecodedTexture& t : textures)
+                Require(t.index < 8 &&
+                            (t.image.isNull() ? !t.why.empty() : t.image.width() <= TextureSide),
+                        "a texture stream taken out of bounds");
         return 0;
     }
     const std::string format = Formats[data[0] % FormatCount];
     ModelReadLimits() = FuzzLimits;
-    const ModelReadResult guarded = ReadModelBytes(data + 1, size - 1, format);
-    CheckRead(guarded);
-    if (!guarded.model) return 0;
-    std::string stream, reason;
-    Require(ExtractModelBytes(data + 1, size - 1, format, stream, reason),
-            "the reading in this process refused what the child read");
-    const ModelReadResult read = ModelFromStream(stream, {});
-    Require(read.model && read.model->polys.size() == guarded.model->polys.size() &&
-                read.model->materials.size() == guarded.model->materials.size(),
-            "the reading in this process differs from the child's");
+    const ModelReadResult guarded = ReadModelBytes(data + 1, size - 1, format, TextureSide);
+    CheckRead(guarded, true);
+    if (guarded.model) ServeInProcess(data + 1, size - 1, format, *guarded.model);
     return 0;
 }

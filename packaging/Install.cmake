@@ -1,9 +1,9 @@
 # Installation under the prefix (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   bin/NorrikCAD
-#   lib/norrikcad/libnorrik-model-reader.so                 the model import's reader (the library
-#                                                           dir may be lib/<multiarch>), found by
-#                                                           the program's run path
+#   lib/norrikcad/norrik-model-reader                       the model import's reader program (the
+#                                                           library dir may be lib/<multiarch>),
+#                                                           found by the program's run path
 #   share/applications/org.norrikcad.NorrikCAD.desktop      the launcher entry
 #   share/metainfo/org.norrikcad.NorrikCAD.metainfo.xml     the AppStream description
 #   share/icons/hicolor/scalable/apps/org.norrikcad.NorrikCAD.svg, .../NxN/apps/...png
@@ -15,7 +15,7 @@ include(GNUInstallDirs)
 set(NORRIK_APP_ID org.norrikcad.NorrikCAD)
 
 install(TARGETS NorrikCAD RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS norrik_model_reader LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/norrikcad)
+install(TARGETS norrik_model_reader RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/norrikcad)
 file(RELATIVE_PATH NORRIK_BIN_TO_MODULES ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR}/norrikcad)
 set_target_properties(NorrikCAD PROPERTIES INSTALL_RPATH "$ORIGIN/${NORRIK_BIN_TO_MODULES}")
@@ -62,9 +62,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The Qt 6 runtime, fontconfig (read at start), Highway (the software rasterizer's vector code,
-# loaded when it first draws), Assimp (the import's reader module), Mesa's OpenGL for the
+# loaded when it first draws), Assimp (the import's reader program), Qt's image-format plugins
+# (the model textures in TGA, TIFF, WebP and the rest, decoded by that program), Mesa's OpenGL for the
 # hardware kind of the 3D device (without it the program draws through its own rasterizer) and
 # the font the forms are laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
+    "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, qt6-image-formats-plugins, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation")
 include(CPack)

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev libmeshoptimizer-dev libtinygltf-dev libhwy-dev libfontconfig-dev
   xvfb xauth

@@ -1,188 +1,142 @@
 #include "interchange/GuardedRead.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <mutex>
-#include <thread>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <malloc.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#define NORRIK_GUARD_FORK 1
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define NORRIK_GUARD_NO_MEMORY_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NORRIK_GUARD_NO_MEMORY_LIMIT 1
-#endif
-#endif
+extern char** environ;
 
 namespace {
-std::function<void()>& ChildHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-std::atomic<unsigned> hookGeneration{0};
-
-#ifdef NORRIK_GUARD_FORK
 using Clock = std::chrono::steady_clock;
 
-constexpr int IdleStatus = 0;     // the child ended itself after a while without requests
-constexpr int UnsentStatus = 12;  // a result could not be handed over
 constexpr size_t MaxReasonBytes = 4096;
-constexpr size_t MaxRequestBytes = size_t{512} << 20;
-constexpr std::chrono::milliseconds IdleEnd(60'000);
 constexpr size_t KeptBufferBytes = size_t{64} << 20;  // a larger one is let go at the next request
+constexpr int ReaderSocket = 3;                       // the reader's end, as the reader expects it
+// How often a waiting request lets the interface repaint (with progress shown) or checks the time.
+constexpr std::chrono::milliseconds ProgressTick(30);
+constexpr std::chrono::milliseconds QuietTick(1000);
 
-GuardedOutcome Refused(std::string reason) { return {false, {}, std::move(reason)}; }
-
-#ifndef NORRIK_GUARD_NO_MEMORY_LIMIT
-// The address space the process holds now, from /proc (0 where there is none).
-size_t AddressSpaceInUse() {
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char text[64] = {};
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0) return 0;
-    return std::strtoull(text, nullptr, 10) * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+ReaderProgress*& Progress() {
+    static ReaderProgress* progress = nullptr;
+    return progress;
 }
 
-void LimitMemory(size_t budget) {
-    const rlim_t limit = AddressSpaceInUse() + budget;
-    const rlimit room{limit, limit};
-    ::setrlimit(RLIMIT_AS, &room);
-}
-#else
-// The sanitizer's shadow memory takes far more address space than any limit; there is none.
-void LimitMemory(size_t) {}
-#endif
+GuardedOutcome Refused(std::string reason) { return {false, false, {}, std::move(reason)}; }
 
-// The child's side: plain blocking reads and writes (the program keeps the time).
-bool ReadAll(int fd, void* into, size_t size) {
-    auto* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = ::read(fd, at, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        at += got;
-        size -= static_cast<size_t>(got);
+// The folders the loader searches for the program's own libraries, its run path first ($ORIGIN
+// worked out): the reader program is installed among them (lib/norrikcad).
+std::vector<std::string> ProgramLibraryFolders() {
+    void* program = ::dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size{};
+    if (!program || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return {};
+    const std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
+        static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), &std::free);
+    if (!info) return {};
+    *info = size;
+    if (::dlinfo(program, RTLD_DI_SERINFOSIZE, info.get()) != 0 ||
+        ::dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0)
+        return {};
+    std::vector<std::string> folders;
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        folders.emplace_back(info->dls_serpath[i].dls_name);
+    return folders;
+}
+
+// The program's environment with huge pages asked of the reader's memory allocator: the reader is a
+// new process for each import, and on a virtual machine each first touch of a small page costs
+// tens of microseconds (a large model touches hundreds of megabytes).
+std::vector<std::string> ReaderEnvironment() {
+    constexpr std::string_view Name = "GLIBC_TUNABLES=";
+    std::vector<std::string> env;
+    std::string tunables = std::string(Name) + "glibc.malloc.hugetlb=1";
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with(Name))
+            tunables.append(1, ':').append(entry.substr(Name.size()));
+        else
+            env.emplace_back(entry);
     }
-    return true;
+    env.push_back(std::move(tunables));
+    return env;
 }
 
-bool WriteAll(int fd, const void* from, size_t size) {
-    const auto* at = static_cast<const char*>(from);
-    while (size > 0) {
-        const ssize_t put = ::write(fd, at, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        at += put;
-        size -= static_cast<size_t>(put);
+// Every wait ends at the deadline or when the user cancels.
+enum Transfer { Done, TimedOut, Closed, Cancelled };
+
+class Waiter {
+public:
+    Waiter(Clock::time_point deadline) : deadline_(deadline), progress_(Progress()) {}
+    Transfer Await(int fd, short events) {
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+            if (left.count() <= 0) return TimedOut;
+            const auto tick = progress_ ? ProgressTick : QuietTick;
+            pollfd ready{fd, events, 0};
+            const int polled =
+                ::poll(&ready, 1, static_cast<int>(std::min(left, tick).count() + 1));
+            if (polled < 0 && errno != EINTR) return Closed;
+            if (polled > 0) return Done;
+            if (progress_ && !progress_->KeepWaiting()) return Cancelled;
+        }
     }
-    return true;
-}
-
-// Waits for a request; false when the program closed its end or none came for a while.
-bool AwaitRequest(int fd) {
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(IdleEnd.count()));
-        if (polled < 0 && errno == EINTR) continue;
-        return polled > 0;
+    Transfer Send(int fd, const void* from, size_t size) {
+        const auto* at = static_cast<const char*>(from);
+        while (size > 0) {
+            if (const Transfer t = Await(fd, POLLOUT); t != Done) return t;
+            const ssize_t put = ::send(fd, at, size, MSG_NOSIGNAL);
+            if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (put <= 0) return Closed;
+            at += put;
+            size -= static_cast<size_t>(put);
+        }
+        return Done;
     }
-}
-
-// Each request is its size and bytes; each answer a byte (1 = produced), the size and the bytes
-// of the result or of the reason.
-[[noreturn]] void Serve(GuardedWork work, const GuardLimits& limits, int fd, pid_t program) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the program
-    if (::getppid() != program) ::_exit(IdleStatus);
-    // The program's files (and the locks held through them) are none of the child's business:
-    // only the socket and the standard streams stay open while it waits for requests.
-    ::close_range(3, static_cast<unsigned>(fd) - 1, 0);
-    ::close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
-    ::signal(SIGPIPE, SIG_IGN);
-    LimitMemory(limits.memoryBytes);
-    // The child's memory stays its own between requests (within its limit), so the pages the
-    // library touched for one model are in place for the next: none is handed back early.
-    ::mallopt(M_MMAP_MAX, 0);
-    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    std::string request, result, reason;
-    while (AwaitRequest(fd)) {
-        uint64_t size = 0;
-        if (!ReadAll(fd, &size, sizeof size) || size > MaxRequestBytes) break;
-        request.resize(size);
-        if (!ReadAll(fd, request.data(), request.size())) break;
-        if (ChildHook()) ChildHook()();
-        result.clear();
-        reason.clear();
-        const uint8_t produced = work(request, result, reason) ? 1 : 0;
-        const std::string& bytes = produced ? result : reason;
-        const uint64_t answer = produced ? bytes.size() : std::min(bytes.size(), MaxReasonBytes);
-        if (!WriteAll(fd, &produced, 1) || !WriteAll(fd, &answer, sizeof answer) ||
-            !WriteAll(fd, bytes.data(), answer))
-            ::_exit(UnsentStatus);
+    Transfer Receive(int fd, void* into, size_t size) {
+        auto* at = static_cast<char*>(into);
+        while (size > 0) {
+            if (const Transfer t = Await(fd, POLLIN); t != Done) return t;
+            const ssize_t got = ::read(fd, at, size);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got <= 0) return Closed;
+            at += got;
+            size -= static_cast<size_t>(got);
+        }
+        return Done;
     }
-    // No atexit handlers and no flushing of the program's buffered state.
-    ::_exit(IdleStatus);
-}
 
-// The program's side: every wait ends at the deadline.
-enum class Transfer { Done, TimedOut, Closed };
+private:
+    Clock::time_point deadline_;
+    ReaderProgress* progress_;
+};
 
-Transfer Await(int fd, short events, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return Transfer::TimedOut;
-        pollfd ready{fd, events, 0};
-        const int wait = static_cast<int>(std::min<long long>(left.count() + 1, 1000));
-        const int polled = ::poll(&ready, 1, wait);
-        if (polled < 0 && errno != EINTR) return Transfer::Closed;
-        if (polled > 0) return Transfer::Done;
+// The progress shown for one request (none without an installed progress).
+class ShownProgress {
+public:
+    explicit ShownProgress(const std::string& what) : progress_(Progress()) {
+        if (progress_) progress_->Begin(what);
     }
-}
-
-Transfer Send(int fd, const void* from, size_t size, Clock::time_point deadline) {
-    const auto* at = static_cast<const char*>(from);
-    while (size > 0) {
-        if (const Transfer t = Await(fd, POLLOUT, deadline); t != Transfer::Done) return t;
-        const ssize_t put = ::send(fd, at, size, MSG_NOSIGNAL);
-        if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (put <= 0) return Transfer::Closed;
-        at += put;
-        size -= static_cast<size_t>(put);
+    ~ShownProgress() {
+        if (progress_) progress_->End();
     }
-    return Transfer::Done;
-}
 
-Transfer Receive(int fd, void* into, size_t size, Clock::time_point deadline) {
-    auto* at = static_cast<char*>(into);
-    while (size > 0) {
-        if (const Transfer t = Await(fd, POLLIN, deadline); t != Transfer::Done) return t;
-        const ssize_t got = ::read(fd, at, size);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) return Transfer::Closed;
-        at += got;
-        size -= static_cast<size_t>(got);
-    }
-    return Transfer::Done;
-}
+private:
+    ReaderProgress* progress_;
+};
 
 std::string StoppedReason(int status) {
     if (WIFSIGNALED(status)) {
@@ -194,134 +148,21 @@ std::string StoppedReason(int status) {
            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ").";
 }
 
-std::string TimeOutReason(const GuardLimits& limits) {
-    return "The model's reader did not finish in " + std::to_string(limits.time.count()) +
-           " seconds.";
-}
-
-// The child process and the program's end of its socket.
-class Reader {
-public:
-    GuardedOutcome Run(GuardedWork work, std::string_view request, const GuardLimits& limits) {
-        std::lock_guard lock(mutex_);
-        if (child_ > 0 &&
-            (work != work_ || !(limits == limits_) || generation_ != hookGeneration.load()))
-            Stop();
-        for (int attempt = 0;; ++attempt) {
-            if (child_ <= 0 && !Start(work, limits))
-                return Refused("The model's reader could not be started.");
-            bool endedWhileIdle = false;
-            GuardedOutcome outcome = Exchange(request, limits, endedWhileIdle);
-            // A child that ended itself for want of requests just as this one came: a new one.
-            if (!endedWhileIdle || attempt > 0) return outcome;
-        }
-    }
-
-private:
-    bool Start(GuardedWork work, const GuardLimits& limits) {
-        int fds[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
-        const pid_t program = ::getpid();
-        const pid_t child = ::fork();
-        if (child < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            return false;
-        }
-        if (child == 0) {
-            ::close(fds[0]);
-            Serve(work, limits, fds[1], program);
-        }
-        ::close(fds[1]);
-        child_ = child;
-        socket_ = fds[0];
-        work_ = work;
-        limits_ = limits;
-        generation_ = hookGeneration.load();
-        return true;
-    }
-
-    // Ends the child (killed if it has not ended) and returns how it ended.
-    int Stop() {
-        ::close(socket_);
-        socket_ = -1;
-        int status = 0;
-        // One that closed its end finishes at once; give it that moment before the kill.
-        const auto deadline = Clock::now() + std::chrono::milliseconds(100);
-        std::chrono::microseconds pause(50);
-        while (::waitpid(child_, &status, WNOHANG) == 0) {
-            if (Clock::now() >= deadline) {
-                ::kill(child_, SIGKILL);
-                while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-                }
-                break;
+// Waits (briefly) for a reader that closed its socket to end, and returns how it ended.
+int Reap(pid_t child) {
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            std::this_thread::sleep_for(pause);
-            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+            break;
         }
-        child_ = -1;
-        return status;
+        ::usleep(1000);
     }
-
-    GuardedOutcome Lost(Transfer t, const GuardLimits& limits, bool& endedWhileIdle) {
-        if (t == Transfer::TimedOut) {
-            ::kill(child_, SIGKILL);
-            Stop();
-            return Refused(TimeOutReason(limits));
-        }
-        const int status = Stop();
-        endedWhileIdle = WIFEXITED(status) && WEXITSTATUS(status) == IdleStatus;
-        return Refused(StoppedReason(status));
-    }
-
-    GuardedOutcome Exchange(std::string_view request, const GuardLimits& limits,
-                            bool& endedWhileIdle) {
-        const auto deadline = Clock::now() + limits.time;
-        const uint64_t size = request.size();
-        Transfer t = Send(socket_, &size, sizeof size, deadline);
-        if (t == Transfer::Done) t = Send(socket_, request.data(), request.size(), deadline);
-        uint8_t produced = 0;
-        uint64_t answer = 0;
-        if (t == Transfer::Done) t = Receive(socket_, &produced, 1, deadline);
-        if (t == Transfer::Done) t = Receive(socket_, &answer, sizeof answer, deadline);
-        if (t != Transfer::Done) return Lost(t, limits, endedWhileIdle);
-        if (answer > (produced ? limits.resultBytes : MaxReasonBytes)) {
-            ::kill(child_, SIGKILL);
-            Stop();
-            return Refused("The model's reader gave more than " +
-                           std::to_string(limits.resultBytes >> 20) + " MB of data.");
-        }
-        GuardedOutcome outcome;
-        if (buffer_.size() > KeptBufferBytes) buffer_ = std::string();
-        if (buffer_.size() < answer) buffer_.resize(answer);
-        t = Receive(socket_, buffer_.data(), answer, deadline);
-        if (t != Transfer::Done) return Lost(t, limits, endedWhileIdle);
-        outcome.produced = produced == 1;
-        if (outcome.produced) {
-            outcome.result = std::string_view(buffer_.data(), answer);
-            return outcome;
-        }
-        outcome.reason.assign(buffer_.data(), answer);
-        // The library may be left in any state by a file it refused: the next gets a new child.
-        Stop();
-        if (outcome.reason.empty()) outcome.reason = "The model's reader could not read it.";
-        return outcome;
-    }
-
-    std::mutex mutex_;
-    pid_t child_ = -1;
-    int socket_ = -1;
-    GuardedWork work_ = nullptr;
-    GuardLimits limits_{};
-    unsigned generation_ = 0;
-    std::string buffer_;
-};
-
-Reader& TheReader() {
-    static Reader* reader = new Reader;  // never destroyed: the child ends with the program
-    return *reader;
+    return status;
 }
-#endif
 }  // namespace
 
 GuardLimits& ModelReadLimits() {
@@ -329,20 +170,148 @@ GuardLimits& ModelReadLimits() {
     return limits;
 }
 
-void SetGuardedChildHook(std::function<void()> hook) {
-    ChildHook() = std::move(hook);
-    ++hookGeneration;
+std::string& ModelReaderProgramOverride() {
+    static std::string program;
+    return program;
 }
 
-GuardedOutcome RunGuarded(GuardedWork work, std::string_view request, const GuardLimits& limits) {
-#ifdef NORRIK_GUARD_FORK
-    return TheReader().Run(work, request, limits);
-#else
-    (void)limits;
-    static std::string result;
+std::string FindModelReaderProgram() {
+    if (!ModelReaderProgramOverride().empty()) return ModelReaderProgramOverride();
+    for (const std::string& folder : ProgramLibraryFolders()) {
+        const std::filesystem::path path = std::filesystem::path(folder) / ModelReaderProgramName;
+        if (::access(path.c_str(), X_OK) == 0) return path.string();
+    }
+    return {};
+}
+
+void InstallReaderProgress(ReaderProgress* progress) { Progress() = progress; }
+ReaderProgress* InstalledReaderProgress() { return Progress(); }
+
+GuardedProcess::GuardedProcess(std::string program, const GuardLimits& limits)
+    : program_(std::move(program)), limits_(limits) {}
+
+GuardedProcess::~GuardedProcess() { Stop(); }
+
+bool GuardedProcess::Start() {
+    if (program_.empty()) return false;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    // The reader's end is moved above the standard numbers, so the spawn's dup2 always makes a
+    // new descriptor (one without close-on-exec).
+    const int theirs = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[1]);
+    if (theirs < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, theirs, ReaderSocket);
+    // None of the program's other files (nor the locks held through them) go to the reader.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, ReaderSocket + 1);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const std::string parent = std::to_string(::getpid());
+    const std::string memory = std::to_string(limits_.memoryBytes);
+    std::vector<std::string> argStrings = {program_, "--parent", parent, "--memory", memory};
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = ReaderEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t child = -1;
+    const int failed =
+        ::posix_spawn(&child, program_.c_str(), &actions, &attributes, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(theirs);
+    if (failed != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    child_ = child;
+    socket_ = fds[0];
+    return true;
+}
+
+void GuardedProcess::Stop() {
+    if (child_ <= 0) return;
+    ::close(socket_);
+    socket_ = -1;
+    ::kill(child_, SIGKILL);
+    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+}
+
+GuardedOutcome GuardedProcess::Ask(std::string_view request, const std::string& what) {
+    if (child_ <= 0 && !Start()) {
+        return Refused(program_.empty()
+                           ? std::string("The model's reader (") + ModelReaderProgramName +
+                                 ") is not installed beside the program."
+                           : "The model's reader could not be started.");
+    }
+    const ShownProgress shown(what);
+    return Exchange(request);
+}
+
+GuardedOutcome GuardedProcess::Lost(int transfer) {
+    if (transfer == Cancelled) {
+        Stop();
+        GuardedOutcome out = Refused("Cancelled.");
+        out.cancelled = true;
+        return out;
+    }
+    if (transfer == TimedOut) {
+        Stop();
+        return Refused("The model's reader did not finish in " +
+                       std::to_string(limits_.time.count()) + " seconds.");
+    }
+    ::close(socket_);
+    socket_ = -1;
+    const int status = Reap(child_);
+    child_ = -1;
+    return Refused(StoppedReason(status));
+}
+
+// Each request is its size and bytes; each answer a byte (1 = produced), the size and the bytes
+// of the result or of the reason.
+GuardedOutcome GuardedProcess::Exchange(std::string_view request) {
+    Waiter wait(Clock::now() + limits_.time);
+    const uint64_t size = request.size();
+    Transfer t = wait.Send(socket_, &size, sizeof size);
+    if (t == Done) t = wait.Send(socket_, request.data(), request.size());
+    uint8_t produced = 0;
+    uint64_t answer = 0;
+    if (t == Done) t = wait.Receive(socket_, &produced, 1);
+    if (t == Done) t = wait.Receive(socket_, &answer, sizeof answer);
+    if (t != Done) return Lost(t);
+    if (produced > 1 || answer > (produced ? limits_.resultBytes : MaxReasonBytes)) {
+        Stop();
+        return Refused("The model's reader gave more than " +
+                       std::to_string(limits_.resultBytes >> 20) + " MB of data.");
+    }
+    if (buffer_.size() > KeptBufferBytes) buffer_ = std::string();
+    if (buffer_.size() < answer) buffer_.resize(answer);
+    t = wait.Receive(socket_, buffer_.data(), answer);
+    if (t != Done) return Lost(t);
     GuardedOutcome outcome;
-    outcome.produced = work(request, result, outcome.reason);
-    if (outcome.produced) outcome.result = result;
+    outcome.produced = produced == 1;
+    if (outcome.produced) {
+        outcome.result = std::string_view(buffer_.data(), answer);
+        return outcome;
+    }
+    outcome.reason.assign(buffer_.data(), answer);
+    if (outcome.reason.empty()) outcome.reason = "The model's reader could not read it.";
     return outcome;
-#endif
 }

@@ -4,7 +4,6 @@
 
 #include "interchange/ModelLights.h"
 #include "interchange/ModelRead.h"
-#include "interchange/ModelSimplify.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -15,32 +14,58 @@
 
 size_t FreeRoom() { return static_cast<size_t>(MaxPolys - Scene().NumPolys); }
 
-PreparedPolys PrepareImport(const ModelData& model, const ImportSettings& settings) {
+const std::vector<ModelPoly>* SimplifiedModel(ChosenModel& chosen, size_t room, std::string& reason,
+                                              bool& cancelled) {
+    cancelled = false;
+    if (chosen.simplified && chosen.simplified->room == room) return &chosen.simplified->polys;
+    chosen.simplified.reset();
+    if (!chosen.reader || !chosen.reader->Running()) {
+        reason = "The model's reader has ended; import the model again.";
+        return nullptr;
+    }
+    std::vector<ModelPoly> polys = chosen.reader->Simplify(room, reason, cancelled);
+    if (polys.empty()) return nullptr;
+    chosen.simplified = ChosenModel::Simplified{room, std::move(polys)};
+    return &chosen.simplified->polys;
+}
+
+PreparedPolys PrepareImport(ChosenModel& chosen, const ImportSettings& settings) {
     PreparedPolys out;
     if (!std::isfinite(settings.placement.scale) || settings.placement.scale <= 0) {
         out.error = "The scale must be a number above 0.";
         return out;
     }
-    // Simplified in the model's own axes, so the count the dialog showed (SimplifyToFit of the
-    // model's polygons) is the count added, whatever scale and up axis are chosen.
+    // Simplified in the model's own axes, so the count the dialog showed (the reader's
+    // simplification of the model's polygons) is the count added, whatever scale and up axis.
     const size_t room = FreeRoom();
-    if (model.polys.size() <= room) {
-        out.polys = model.polys;
+    const bool fits = chosen.model.polys.size() <= room;
+    if (fits) {
+        out.polys = chosen.model.polys;
     } else if (!settings.simplifyToFit) {
         out.error = MaxPolysMessage;
         return out;
     } else {
-        out.polys = SimplifyToFit(model.polys, room);
-        if (out.polys.empty()) {
-            out.error = "The model can't be simplified to fit into the scene.";
+        const auto* simplified = SimplifiedModel(chosen, room, out.error, out.cancelled);
+        if (!simplified) return out;
+        out.polys = *simplified;
+    }
+    // A reader that fails on the textures (a picture that crashes its decoder) costs the textures,
+    // said in the summary, not the model.
+    std::string texturesFailure;
+    if (chosen.reader &&
+        !chosen.reader->LoadTextures(chosen.model, settings.maxTextureSide, !fits, out.notices,
+                                     texturesFailure, out.cancelled)) {
+        if (out.cancelled) {
+            out.polys.clear();
             return out;
         }
+        out.notices.push_back("The model's textures could not be read: " + texturesFailure);
     }
     if (!PlaceModel(out.polys, settings.placement)) {
         out.polys.clear();
         out.error = "The model has coordinates that are not numbers at this scale.";
     }
-    out.lights = PlaceModelLights(model.lights, settings.placement);
+    out.lights = PlaceModelLights(chosen.model.lights, settings.placement);
     return out;
 }
 
@@ -96,6 +121,12 @@ std::vector<std::string> AddModelToScene(const ModelData& model,
     return lib.notices;
 }
 
+std::string TexturesSummary(const std::vector<std::string>& notices) {
+    std::string text = "The model was imported; its faces that use these textures have none:";
+    for (const std::string& notice : notices) text += "\n" + notice;
+    return text;
+}
+
 std::string ModelCountText(size_t modelPolys, size_t room) {
     return "The model has " + std::to_string(modelPolys) + " polygons; the scene has room for " +
            std::to_string(room) + ".";
@@ -109,14 +140,16 @@ bool ChooseAndReadModel(ChosenModel& chosen) {
     request.filter = ModelFilePattern;
     const std::string path = ThePrompts().FileDialog(request);
     if (path.empty() || path.find('*') != std::string::npos) return false;
-    ThePrompts().SetBusy(true);
-    ModelReadResult read = ReadModelFile(path);
-    ThePrompts().SetBusy(false);
+    auto reader = std::make_shared<ModelReader>();
+    ModelReadResult read = reader->ReadFile(path);
     if (!read.model) {
-        ThePrompts().Message(CouldNotImportMessage(path, read.reason), MsgStyle::ErrorOk);
+        if (!read.cancelled)
+            ThePrompts().Message(CouldNotImportMessage(path, read.reason), MsgStyle::ErrorOk);
         return false;
     }
+    chosen = {};
     chosen.path = path;
     chosen.model = std::move(*read.model);
+    chosen.reader = std::move(reader);
     return true;
 }

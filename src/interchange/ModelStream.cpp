@@ -222,7 +222,7 @@ bool DecodeModel(std::string_view stream, ExtractedModel& model, std::string& re
         return false;
     }
     if (model.polys.empty()) {
-        reason = "The model has no faces.";
+        reason = NoFacesReason;
         return false;
     }
     return true;

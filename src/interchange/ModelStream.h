@@ -30,6 +30,7 @@ struct ExtractedModel {
 
 // Lights beyond this are left out by the reader and refused in the stream (the scene takes 1000).
 inline constexpr size_t MaxModelLights = 1000;
+inline constexpr const char* NoFacesReason = "The model holds no faces.";
 
 std::string EncodeModel(const ExtractedModel& model);
 

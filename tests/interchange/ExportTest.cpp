@@ -87,11 +87,13 @@ TEST_F(ExportTest, GlbRoundTripGivesTheSamePolygonsTexturesAndMaterials) {
 
     Scene().NumPolys = 0;
     Scene().NumSelPolys = 0;
-    const ModelReadResult read = ReadModelFile(path);
+    ModelReadResult read = ReadModelFile(path);
     ASSERT_TRUE(read.model) << read.reason;
-    const PreparedPolys prepared = PrepareImport(*read.model, {});
+    EXPECT_TRUE(read.notices.empty());
+    ChosenModel chosen{path, std::move(*read.model), {}, {}};
+    const PreparedPolys prepared = PrepareImport(chosen, {});
     ASSERT_EQ(prepared.error, "");
-    EXPECT_TRUE(AddModelToScene(*read.model, prepared.polys, DefaultMaxTextureSide).empty());
+    EXPECT_TRUE(AddModelToScene(chosen.model, prepared.polys, DefaultMaxTextureSide).empty());
     ASSERT_EQ(Scene().NumPolys, 3);
     for (int16_t i = 0; i < 3; ++i) {
         const Poly& b = before[size_t(i)];

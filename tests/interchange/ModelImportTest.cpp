@@ -3,10 +3,8 @@
 #include "interchange/ModelImport.h"
 
 #include <QImage>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include <sys/wait.h>
 
@@ -20,14 +18,19 @@ Vec3 VertexNormal(const Vertex& v) { return {v.nx, v.ny, v.nz}; }
 
 class ModelImportTest : public InterchangeTest {
 protected:
-    // Reads the model through the file dialog's answer, then adds it as the dialog's OK would.
+    // Reads the model through the file dialog's answer, then adds it as the dialog's OK would:
+    // the notices of the textures not read, then those of the libraries.
     std::vector<std::string> Import(const std::string& path, ImportSettings settings = {}) {
         prompts.ExpectFileDialog(ImportModelTitle, path);
         ChosenModel chosen;
         EXPECT_TRUE(ChooseAndReadModel(chosen));
-        const PreparedPolys prepared = PrepareImport(chosen.model, settings);
+        const PreparedPolys prepared = PrepareImport(chosen, settings);
         EXPECT_EQ(prepared.error, "");
-        return AddModelToScene(chosen.model, prepared.polys, settings.maxTextureSide);
+        std::vector<std::string> notices = prepared.notices;
+        for (std::string& notice :
+             AddModelToScene(chosen.model, prepared.polys, settings.maxTextureSide))
+            notices.push_back(std::move(notice));
+        return notices;
     }
 
     // A textured quad, a triangle and a pentagon in OBJ with its MTL; a second material names a
@@ -61,7 +64,9 @@ protected:
 TEST_F(ModelImportTest, ObjQuadTriangleAndLargerFaceBecomeSelectedPolygonsWithLibraryEntries) {
     GiveSceneLibraries();
     AddPoly({}, {}, {}, {}, false, 3);  // already there and selected: the import takes its place
-    EXPECT_TRUE(Import(WriteObjModel()).empty());
+    const std::vector<std::string> outsideNotice = {
+        TextureNotReadNotice("../outside.png", "there is no such file in the model's folder")};
+    EXPECT_EQ(Import(WriteObjModel()), outsideNotice);
     const SceneState& s = Scene();
     ASSERT_EQ(s.NumPolys, 1 + 4);  // quad, triangle, the pentagon as a quad and a triangle
     EXPECT_EQ(s.Polys[0].Sel, 0);
@@ -106,7 +111,7 @@ TEST_F(ModelImportTest, ObjQuadTriangleAndLargerFaceBecomeSelectedPolygonsWithLi
     EXPECT_EQ(bmp.size(), QSize(128, 64));  // sides to the nearest powers of two
 
     // The same model again: a new plain name for its bitmap, entries after the first ones.
-    EXPECT_TRUE(Import(models / "box/box.obj").empty());
+    EXPECT_EQ(Import(models / "box/box.obj"), outsideNotice);
     EXPECT_EQ(s.Polys[5].TexNr, 2);
     EXPECT_EQ(s.Polys[5].MatNr, 2);
     EXPECT_EQ(ReadTextureLibrary(s.TexFilePath)->textures[2].name, "wood_2.bmp");
@@ -191,10 +196,10 @@ TEST_F(ModelImportTest, AModelOverTheFreeRoomIsSimplifiedToFitOrRefused) {
     ASSERT_TRUE(ChooseAndReadModel(chosen));
     EXPECT_EQ(ModelCountText(chosen.model.polys.size(), FreeRoom()),
               "The model has 1600 polygons; the scene has room for 500.");
-    EXPECT_EQ(PrepareImport(chosen.model, {}).error, MaxPolysMessage);
+    EXPECT_EQ(PrepareImport(chosen, {}).error, MaxPolysMessage);
     ImportSettings simplify;
     simplify.simplifyToFit = true;
-    const PreparedPolys prepared = PrepareImport(chosen.model, simplify);
+    const PreparedPolys prepared = PrepareImport(chosen, simplify);
     ASSERT_EQ(prepared.error, "");
     EXPECT_LE(prepared.polys.size(), 500u);
     EXPECT_GE(prepared.polys.size(), 250u);
@@ -250,10 +255,9 @@ constexpr bool MemoryLimited = true;
 constexpr bool MemoryLimited = true;
 #endif
 
-void* volatile Kept = nullptr;
-
 // The reader stuck in the model library, crashing in it, or asking for more room than it has:
-// each is stopped within its limits, the import refused with the reason, and the scene unchanged.
+// each is stopped within its limits, the import refused with the reason, the scene unchanged, and
+// no reader program is left.
 TEST_F(ModelImportTest, AReaderThatHangsCrashesOrOverrunsItsRoomIsStoppedAndChangesNothing) {
     const GuardLimits before = ModelReadLimits();
     ModelReadLimits() = {std::chrono::seconds(2), size_t{256} << 20};
@@ -261,28 +265,23 @@ TEST_F(ModelImportTest, AReaderThatHangsCrashesOrOverrunsItsRoomIsStoppedAndChan
     struct Case {
         const char* name;
         std::string content;
-        std::function<void()> childHook;
+        bool misbehaving;    // read by the misbehaving reader (its name says how)
         std::string reason;  // part of the reason given
     };
     const Case cases[] = {
-        {"hang.ply",
-         std::string(HangingPly, sizeof HangingPly - 1),
-         {},
+        {"hang.ply", std::string(HangingPly, sizeof HangingPly - 1), false,
          "The model's reader did not finish in 2 seconds."},
-        {"segv.obj", triangle, [] { std::raise(SIGSEGV); }, "The model's reader "},
-        {"abort.obj", triangle, [] { std::abort(); }, "The model's reader crashed (signal 6"},
-        {"greedy.obj", triangle,
-         [] {
-             Kept = std::malloc(size_t{1} << 30);
-             if (!Kept) std::abort();
-         },
-         "The model's reader crashed (signal 6"},
+        {"hang.obj", triangle, true, "The model's reader did not finish in 2 seconds."},
+        {"segv.obj", triangle, true, "The model's reader crashed (signal 11"},
+        {"abort.obj", triangle, true, "The model's reader crashed (signal 6"},
+        {"greedy.obj", triangle, true, "The model's reader crashed (signal 6"},
+        {"flood.obj", triangle, true, "The model's reader gave more than 1024 MB of data."},
     };
     for (const Case& c : cases) {
         if (!MemoryLimited && std::string(c.name) == "greedy.obj") continue;
         const std::string path = models / c.name;
         TempFolder::Write(path, c.content);
-        SetGuardedChildHook(c.childHook);
+        ModelReaderProgramOverride() = c.misbehaving ? NORRIK_MISBEHAVING_READER : "";
         const ModelReadResult read = ReadModelFile(path);
         EXPECT_FALSE(read.model) << c.name;
         EXPECT_NE(read.reason.find(c.reason), std::string::npos) << c.name << ": " << read.reason;
@@ -293,9 +292,9 @@ TEST_F(ModelImportTest, AReaderThatHangsCrashesOrOverrunsItsRoomIsStoppedAndChan
         EXPECT_EQ(Scene().NumPolys, 0);
         EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.name << ": a reader left running";
     }
-    SetGuardedChildHook({});
+    ModelReaderProgramOverride() = "";
     ModelReadLimits() = before;
-    // The same small model reads once the child is left alone.
+    // The same small model reads with the real reader.
     EXPECT_TRUE(ReadModelFile(models / "abort.obj").model);
 }
 }  // namespace

@@ -1,21 +1,13 @@
-// The stream the guarded model reader hands back: a model goes through it whole, and a stream
-// that is damaged or out of bounds is refused before anything is built from it. And the guarded
-// reader itself: a result over its limit is refused, and the reader after it works.
+// The stream the model's reader program hands back: a model goes through it whole, and a stream
+// that is damaged or out of bounds is refused before anything is built from it.
 #include "interchange/ModelStream.h"
+#include "interchange/TextureStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
-
-#include "interchange/GuardedRead.h"
-#include "support/TempFolder.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 Vertex V(float x, float y, float z, float tu = 0, float tv = 0) {
@@ -175,41 +167,59 @@ TEST(ModelStreamTest, ADamagedOrOutOfBoundsStreamIsRefused) {
     ExtractedModel empty, got;
     std::string reason;
     EXPECT_FALSE(DecodeModel(EncodeModel(empty), got, reason));
-    EXPECT_EQ(reason, "The model has no faces.");
+    EXPECT_EQ(reason, "The model holds no faces.");
 }
 
-bool Echo(std::string_view request, std::string& result, std::string&) {
-    result.assign(request);
-    return true;
+// Where the first picture's width lies: after the head, the index, the flag and the name.
+constexpr size_t WidthAt = 8 + 4 + 1 + 4 + 15;
+
+DecodedTexture Picture(uint32_t index, int width, int height) {
+    DecodedTexture t;
+    t.index = index;
+    t.name = "Crate_BaseColor";
+    t.image = QImage(width, height, QImage::Format_ARGB32);
+    t.image.fill(qRgba(10, 20, 30, 40));
+    return t;
 }
 
-TEST(ModelStreamTest, AResultOverTheLimitIsRefusedAndTheReaderAfterItWorks) {
-    const GuardLimits limits{std::chrono::seconds(5), size_t{256} << 20, size_t{1} << 20};
-    const std::string large((size_t{1} << 20) + 1, 'm');
-    const GuardedOutcome over = RunGuarded(&Echo, large, limits);
-    EXPECT_FALSE(over.produced);
-    EXPECT_EQ(over.reason, "The model's reader gave more than 1 MB of data.");
-    const GuardedOutcome small = RunGuarded(&Echo, "model", limits);
-    ASSERT_TRUE(small.produced) << small.reason;
-    EXPECT_EQ(small.result, "model");
-}
+TEST(TextureStreamTest, PicturesAndReasonsGoThroughWholeAndDamagedStreamsAreRefused) {
+    DecodedTexture missing;
+    missing.index = 2;
+    missing.name = "wall.png";
+    missing.why = "there is no such file in the model's folder";
+    const std::vector<DecodedTexture> textures = {Picture(0, 3, 2), missing};
+    const std::string plain = EncodeTextures(textures);
+    std::vector<DecodedTexture> got;
+    std::string reason;
+    ASSERT_TRUE(DecodeTextures(plain, 3, 4, got, reason)) << reason;
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].name, "Crate_BaseColor");
+    EXPECT_EQ(got[0].image, textures[0].image);
+    EXPECT_TRUE(got[1].image.isNull());
+    EXPECT_EQ(got[1].why, missing.why);
 
-// The reader is kept between requests: it must not keep the program's files open (and locks
-// held through them) after the program has closed them.
-TEST(ModelStreamTest, TheKeptReaderHoldsNoneOfTheProgramsFiles) {
-    TempFolder folder;
-    const std::string path = folder.Path() + "/locked";
-    TempFolder::Write(path, "x");
-    SetGuardedChildHook({});  // the next request starts a new reader
-    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    const GuardLimits limits{std::chrono::seconds(5), size_t{256} << 20};
-    ASSERT_TRUE(RunGuarded(&Echo, "start", limits).produced);
-    ::close(held);
-    const int again = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(again, 0);
-    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0) << "the reader still holds the lock";
-    ::close(again);
+    struct Case {
+        const char* what;
+        std::string stream;
+        size_t textureCount;
+        int maxSide;
+    };
+    const Case cases[] = {
+        {"an index outside the model's textures", plain, 2, 4},
+        {"a side over the largest asked for", plain, 3, 2},
+        {"a texture given twice", EncodeTextures({Picture(1, 1, 1), Picture(1, 1, 1)}), 3, 4},
+        {"a picture of no texels",
+         EncodeTextures({Picture(0, 1, 1)}).replace(WidthAt, 4, std::string(4, '\0')), 3, 4},
+        {"bytes after the end", plain + "x", 3, 4},
+        {"another kind of stream", "XXXX" + plain.substr(4), 3, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodeTextures(c.stream, c.textureCount, c.maxSide, got, reason)) << c.what;
+        EXPECT_EQ(reason, "The model's reader gave damaged data.") << c.what;
+        EXPECT_TRUE(got.empty()) << c.what;
+    }
+    for (size_t size = 0; size < plain.size(); ++size)
+        EXPECT_FALSE(DecodeTextures(std::string_view(plain).substr(0, size), 3, 4, got, reason))
+            << size;
 }
 }  // namespace

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks what lands there: exactly the program (whose
-# run path leads to its model reader module), its launcher entry, AppStream file, icons and
+# run path leads to its model reader program), its launcher entry, AppStream file, icons and
 # examples; the icons' sizes; the launcher entry and the AppStream file valid where the validators
 # exist. Then starts the installed program once with a home of its own and checks that it made
 # the user's folders with the examples and wrote nothing under the prefix.
@@ -17,7 +17,7 @@ endif()
 
 set(expected
   bin/NorrikCAD
-  lib/norrikcad/libnorrik-model-reader.so
+  lib/norrikcad/norrik-model-reader
   share/applications/${app}.desktop
   share/metainfo/${app}.metainfo.xml
   share/doc/norrikcad/copyright
@@ -48,8 +48,8 @@ function(check_tree label root expected_files)
   endif()
 endfunction()
 check_tree("installed files" ${prefix} "${expected}")
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleFound.cmake)
-check_module_found(${prefix}/bin/NorrikCAD)
+include(${CMAKE_CURRENT_LIST_DIR}/ReaderFound.cmake)
+check_reader_found(${prefix}/bin/NorrikCAD)
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 foreach(size IN LISTS sizes)

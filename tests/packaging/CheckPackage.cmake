@@ -20,7 +20,7 @@ if(failed)
   message(FATAL_ERROR "dpkg-deb cannot read the package")
 endif()
 set(want_fields
-  "Package: norrikcad\nDepends: libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation\n")
+  "Package: norrikcad\nDepends: libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libfontconfig1, libhwy1, libassimp5, libmeshoptimizer2d, qt6-image-formats-plugins, libtinygltf2d, libgl1-mesa-dri, libglx-mesa0, fonts-liberation\n")
 if(NOT fields STREQUAL want_fields)
   message(FATAL_ERROR "package fields:\n${fields}expected:\n${want_fields}")
 endif()
@@ -38,7 +38,7 @@ string(REPLACE "\n" "" files "${files}")
 list(SORT files)
 set(want
   ./usr/bin/NorrikCAD
-  ./usr/lib/norrikcad/libnorrik-model-reader.so
+  ./usr/lib/norrikcad/norrik-model-reader
   ./usr/share/applications/${app}.desktop
   ./usr/share/icons/hicolor/128x128/apps/${app}.png
   ./usr/share/icons/hicolor/16x16/apps/${app}.png
@@ -71,8 +71,8 @@ execute_process(COMMAND ${DPKG_DEB} --extract ${packages} ${WORK}/root RESULT_VA
 if(failed)
   message(FATAL_ERROR "dpkg-deb cannot unpack the package")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleFound.cmake)
-check_module_found(${WORK}/root/usr/bin/NorrikCAD)
+include(${CMAKE_CURRENT_LIST_DIR}/ReaderFound.cmake)
+check_reader_found(${WORK}/root/usr/bin/NorrikCAD)
 include(${CMAKE_CURRENT_LIST_DIR}/StartOnce.cmake)
 file(GLOB_RECURSE before RELATIVE ${WORK}/root ${WORK}/root/*)
 start_once(${WORK}/root/usr/bin/NorrikCAD ${WORK})

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +12,6 @@
 #include <QScreen>
 
 #include "interchange/ModelRead.h"
-#include "interchange/ModelSimplify.h"
 #include "interchange/UpAxisAdvice.h"
 #include "platform/Prompts.h"
 #include "workspace/NumberText.h"
@@ -128,19 +128,33 @@ void ImportModelForm::RefreshCounts() {
         resultLabel_->setText(QString("After simplifying, the model has %1 polygons.")
                                   .arg(qulonglong(*simplifiedCount_)));
     } else {
-        resultLabel_->setText("The model can't be simplified to fit into the scene.");
+        resultLabel_->setText(CannotSimplifyReason);
     }
     ok_->setEnabled(!tooMany ||
                     (simplify_->isChecked() && simplifiedCount_ && *simplifiedCount_ > 0));
 }
 
+// The reader simplifies the model once for the room (the Import that follows takes its result).
 void ImportModelForm::SimplifyToggled(bool on) {
     if (on && !simplifiedCount_) {
-        ThePrompts().SetBusy(true);
-        simplifiedCount_ = SimplifyToFit(chosen_.model.polys, FreeRoom()).size();
-        ThePrompts().SetBusy(false);
+        std::string reason;
+        bool cancelled = false;
+        const auto* polys = SimplifiedModel(chosen_, FreeRoom(), reason, cancelled);
+        if (cancelled) {  // the reader has ended: so has this import
+            hide();
+            return;
+        }
+        simplifiedCount_ = polys ? polys->size() : 0;
+        if (!polys && reason != CannotSimplifyReason)  // the reader failed: say why
+            ThePrompts().Message(CouldNotImportMessage(chosen_.path, reason), MsgStyle::ErrorOk);
     }
     RefreshCounts();
+}
+
+// The reader program ends with the dialog (not when the window system only minimises it).
+void ImportModelForm::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) chosen_.reader.reset();
+    QWidget::hideEvent(event);
 }
 
 ImportSettings ImportModelForm::Settings(bool& scaleValid) const {
@@ -161,9 +175,11 @@ void ImportModelForm::OkClicked() {
         ThePrompts().Message("Invalid!", MsgStyle::ErrorOk);
         return;
     }
-    ThePrompts().SetBusy(true);
-    const PreparedPolys prepared = PrepareImport(chosen_.model, settings);
-    ThePrompts().SetBusy(false);
+    const PreparedPolys prepared = PrepareImport(chosen_, settings);
+    if (prepared.cancelled) {
+        hide();
+        return;
+    }
     if (!prepared.error.empty()) {
         ThePrompts().Message(CouldNotImportMessage(chosen_.path, prepared.error),
                              MsgStyle::ErrorOk);
@@ -172,8 +188,10 @@ void ImportModelForm::OkClicked() {
     }
     if (!SettleLibraryDialogs()) return;
     hide();
-    for (const std::string& notice :
-         AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide, prepared.lights))
-        ThePrompts().Message(notice, MsgStyle::InfoOk);
+    std::vector<std::string> notices = AddModelToScene(chosen_.model, prepared.polys,
+                                                       settings.maxTextureSide, prepared.lights);
     chosen_ = {};
+    if (!prepared.notices.empty())
+        notices.insert(notices.begin(), TexturesSummary(prepared.notices));
+    for (const std::string& notice : notices) ThePrompts().Message(notice, MsgStyle::InfoOk);
 }

@@ -3,7 +3,8 @@
 // the scale, the up axis (the one advised for the file's format preselected, with the reason), the
 // largest texture side, where its materials and textures go, and the offer to simplify a model that
 // does not fit (with the resulting count shown before anything is added). Modeless, hidden rather
-// than destroyed.
+// than destroyed; the model's reader program lives while the dialog is shown and ends when it is
+// hidden.
 #include <QWidget>
 #include <optional>
 
@@ -34,6 +35,7 @@ private:
     void SimplifyToggled(bool on);
     void OkClicked();
     ImportSettings Settings(bool& scaleValid) const;
+    void hideEvent(QHideEvent* event) override;
 
     ChosenModel chosen_;
     std::optional<size_t> simplifiedCount_;

@@ -251,8 +251,9 @@ std::optional<ModelLight> ConvertLight(const aiLight& in, const aiMatrix4x4& tra
 // reference; nothing is read beyond the scene itself.
 class SceneReader {
 public:
-    SceneReader(const aiScene& scene, const std::string& extension)
-        : scene_(scene), extension_(extension), gltf_(extension == "gltf" || extension == "glb") {}
+    SceneReader(const aiScene& scene, const std::string& extension, const std::string& modelName)
+        : scene_(scene), extension_(extension), gltf_(extension == "gltf" || extension == "glb"),
+          modelName_(modelName) {}
 
     bool Read(ExtractedModel& model, std::string& reason) {
         size_t faces = 0;
@@ -270,7 +271,7 @@ public:
         else if (data_.polys.size() > MaxModelFaces)
             reason = "The model has more than " + std::to_string(MaxModelFaces) + " polygons.";
         else if (data_.polys.empty())
-            reason = "The model has no faces.";
+            reason = NoFacesReason;
         else
             model = std::move(data_);
         model.declaredUp = DeclaredUpOf(scene_, extension_);
@@ -289,7 +290,7 @@ private:
         aiString texPath;
         if (m.GetTexture(aiTextureType_DIFFUSE, 0, &texPath) == aiReturn_SUCCESS ||
             m.GetTexture(aiTextureType_BASE_COLOR, 0, &texPath) == aiReturn_SUCCESS)
-            mat.texture = TextureFor(texPath.C_Str());
+            mat.texture = TextureFor(texPath.C_Str(), mat.name);
         data_.materials.push_back(std::move(mat));
         uvTransforms_.push_back(UvTransformOf(m));
     }
@@ -317,22 +318,26 @@ private:
         }
     }
 
-    int32_t TextureFor(const std::string& path) {
+    int32_t TextureFor(const std::string& path, const std::string& materialName) {
         if (const auto known = textureIndex_.find(path); known != textureIndex_.end())
             return known->second;
         ModelTextureRef texture;
-        if (!ReferTo(path, texture)) return textureIndex_[path] = -1;
+        if (!ReferTo(path, materialName, texture)) return textureIndex_[path] = -1;
         const auto index = static_cast<int32_t>(data_.textures.size());
         data_.textures.push_back(std::move(texture));
         return textureIndex_[path] = index;
     }
 
-    // A texture held in the model travels as its bytes, one beside it as its name.
-    bool ReferTo(const std::string& path, ModelTextureRef& texture) const {
+    // A texture held in the model travels as its bytes, named after the model and the material
+    // that first uses it (the model's own name for it is mostly a number); one beside it as the
+    // name the model gives it.
+    bool ReferTo(const std::string& path, const std::string& materialName,
+                 ModelTextureRef& texture) const {
         if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.c_str())) {
             if (embedded->mHeight != 0) return false;  // raw texel arrays: none of our formats
             texture.embedded = true;
-            texture.name = fs::path(path).filename().string();
+            texture.name = modelName_ + "_" + (materialName.empty() ? "Texture" : materialName);
+            texture.name = texture.name.substr(0, MaxModelNameBytes);
             texture.bytes.assign(reinterpret_cast<const char*>(embedded->pcData),
                                  std::min<size_t>(embedded->mWidth, MaxModelFileBytes));
             return true;
@@ -424,6 +429,7 @@ private:
     const aiScene& scene_;
     std::string extension_;
     bool gltf_;
+    std::string modelName_;
     ExtractedModel data_;
     std::map<std::string, int32_t> textureIndex_;
     std::vector<UvTransform> uvTransforms_;  // by material
@@ -438,14 +444,30 @@ std::string Extension(const std::string& path) {
 }
 
 std::string ReasonOf(const Assimp::Importer& importer) {
-    const std::string reason = importer.GetErrorString();
-    return reason.empty() ? "The model library could not read it." : reason;
+    return RefusalInOwnWords(importer.GetErrorString());
+}
+}  // namespace
+
+std::string RefusalInOwnWords(const std::string& libraryText) {
+    const auto says = [&](const char* text) { return libraryText.find(text) != std::string::npos; };
+    if (says("contains no faces") || says("mNumMeshes is 0") || says("No meshes remaining"))
+        return NoFacesReason;
+    if (says("File is empty")) return "The file is empty.";
+    if (says("No suitable reader found"))
+        return "The file is not a 3D model in a format the program reads.";
+    if (says("Unable to open file")) return ModelFileFailure();
+    std::string reason = "The model is damaged or written in a way the program does not read.";
+    if (!libraryText.empty())
+        reason += "\n(The model library says: " + libraryText.substr(0, 1000) + ")";
+    return reason;
 }
 
-// The model library reads the model (given by its file, or by its bytes without further files)
-// and the result is the stream the program takes.
-bool Extract(const std::string& path, const std::string& bytes, std::string& stream,
-             std::string& reason) {
+bool ExtractModelFile(const std::string& path, ExtractedModel& model, std::string& reason) {
+    std::string bytes;
+    if (!ReadBounded(path, MaxModelFileBytes, bytes)) {
+        reason = ModelFileFailure();
+        return false;
+    }
     Assimp::Importer importer;
     importer.SetIOHandler(new ModelFolderIO(path, bytes));  // the importer owns and deletes it
     const aiScene* scene = importer.ReadFile(path, ReadSteps);
@@ -453,15 +475,12 @@ bool Extract(const std::string& path, const std::string& bytes, std::string& str
         reason = ReasonOf(importer);
         return false;
     }
-    ExtractedModel model;
-    if (!SceneReader(*scene, Extension(path)).Read(model, reason)) return false;
-    stream = EncodeModel(model);
-    return true;
+    const std::string name = fs::path(path).stem().string();
+    return SceneReader(*scene, Extension(path), name.empty() ? "Model" : name).Read(model, reason);
 }
-}  // namespace
 
 bool ExtractModelBytes(const void* data, size_t size, const std::string& extensionHint,
-                       std::string& stream, std::string& reason) {
+                       ExtractedModel& model, std::string& reason) {
     if (size > MaxModelFileBytes) {
         reason = "The model is too large.";
         return false;
@@ -473,29 +492,5 @@ bool ExtractModelBytes(const void* data, size_t size, const std::string& extensi
         reason = ReasonOf(importer);
         return false;
     }
-    ExtractedModel model;
-    if (!SceneReader(*scene, Extension("x." + extensionHint)).Read(model, reason)) return false;
-    stream = EncodeModel(model);
-    return true;
-}
-
-bool ServeModelRequest(std::string_view request, std::string& stream, std::string& reason) {
-    if (request.empty()) return false;
-    const std::string_view rest = request.substr(1);
-    if (request[0] == ModelFileRequest) {
-        const std::string path(rest);
-        std::string bytes;
-        if (!ReadBounded(path, MaxModelFileBytes, bytes)) {
-            reason = ModelFileFailure();
-            return false;
-        }
-        return Extract(path, bytes, stream, reason);
-    }
-    uint32_t hintSize = 0;
-    if (request[0] != ModelBytesRequest || rest.size() < sizeof hintSize) return false;
-    std::memcpy(&hintSize, rest.data(), sizeof hintSize);
-    if (hintSize > rest.size() - sizeof hintSize) return false;
-    const std::string hint(rest.substr(sizeof hintSize, hintSize));
-    const std::string_view bytes = rest.substr(sizeof hintSize + hintSize);
-    return ExtractModelBytes(bytes.data(), bytes.size(), hint, stream, reason);
+    return SceneReader(*scene, Extension("x." + extensionHint), "Model").Read(model, reason);
 }

@@ -2,16 +2,20 @@
 // controls, with the file dialogs and boxes scripted.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "interchange/ExportScene.h"
+#include "interchange/GuardedRead.h"
 #include "interchange/ModelImport.h"
 #include "interchange/ModelRead.h"
 #include "interchange/UpAxisAdvice.h"
@@ -166,6 +170,46 @@ TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {
     form->MenuItem("BuildSzeneImportModel")->trigger();
     EXPECT_FALSE(form->Dialog("ImportModelForm")->isVisible());
     EXPECT_EQ(Scene().NumPolys, 0);
+}
+
+// While the reader reads (or, after Import, decodes the textures) the progress box comes up;
+// its Cancel ends the reader at once, closes the import and changes nothing.
+TEST_F(InterchangeFlowTest, CancelInTheProgressBoxEndsTheReaderAndChangesNothing) {
+    ModelReaderProgramOverride() = NORRIK_MISBEHAVING_READER;
+    TempFolder::Write(models / "wood.png", "not read before Import");
+    TempFolder::Write(models / "wood.mtl", "newmtl wood\nmap_Kd wood.png\n");
+    const std::string model = "mtllib wood.mtl\nusemtl wood\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+    for (const char* name : {"hang.obj", "slowtextures.obj"}) {
+        TempFolder::Write(models / name, model);
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = form->findChild<QWidget*>("ReaderProgressDialog");
+            if (!box || !box->isVisible()) return;
+            box->findChild<QPushButton*>("CancelButton")->click();
+            cancelled = true;
+            watch.stop();
+        });
+        // Cancel is pressed in the step that never ends: the reading, or the textures at Import.
+        const bool atImport = std::string(name) == "slowtextures.obj";
+        if (!atImport) watch.start();
+        prompts.ExpectFileDialog(ImportModelTitle, models / name);
+        form->MenuItem("BuildSzeneImportModel")->trigger();
+        if (atImport) {
+            ASSERT_TRUE(Find("ImportModelForm")->isVisible());
+            watch.start();
+            Find<QPushButton>("OKButton")->click();
+        }
+        EXPECT_TRUE(cancelled) << name;
+        EXPECT_FALSE(form->Dialog("ImportModelForm")->isVisible()) << name;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << name << ": a reader left running";
+        EXPECT_EQ(Scene().NumPolys, 0) << name;
+        QCoreApplication::processEvents();
+        auto* box = form->findChild<QWidget*>("ReaderProgressDialog");
+        EXPECT_TRUE(!box || !box->isVisible()) << name;
+    }
+    ModelReaderProgramOverride() = "";
 }
 
 TEST_F(InterchangeFlowTest, ExportWritesTheSelectionAsGltfWithItsFiles) {

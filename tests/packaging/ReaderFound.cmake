@@ -1,0 +1,23 @@
+# The program starts the model import's reader program, found by its run path: check that the run
+# path of the program as installed leads to the reader installed with it, and that the reader is
+# an executable.
+function(check_reader_found program)
+  file(READ_ELF ${program} RUNPATH runpath CAPTURE_ERROR error)
+  if(error OR NOT runpath)
+    message(FATAL_ERROR "${program} has no run path ${error}")
+  endif()
+  get_filename_component(origin ${program} DIRECTORY)
+  string(REPLACE "$ORIGIN" "${origin}" runpath "${runpath}")
+  string(REPLACE ":" ";" folders "${runpath}")
+  foreach(folder IN LISTS folders)
+    set(reader ${folder}/norrik-model-reader)
+    if(EXISTS ${reader})
+      execute_process(COMMAND ${reader} RESULT_VARIABLE status ERROR_VARIABLE usage)
+      if(NOT status EQUAL 2 OR NOT usage MATCHES "started by NorrikCAD")
+        message(FATAL_ERROR "${reader} does not run as the reader (${status}: ${usage})")
+      endif()
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the run path of ${program} (${runpath}) does not lead to its reader")
+endfunction()

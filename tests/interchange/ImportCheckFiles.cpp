@@ -67,7 +67,7 @@ TEST_F(ImportCheckFiles, EveryModel) {
         prompts.ExpectFileDialog(ImportModelTitle, entry.path().string());
         ChosenModel chosen;
         ASSERT_TRUE(ChooseAndReadModel(chosen)) << relative;
-        const PreparedPolys prepared = PrepareImport(chosen.model, {});
+        const PreparedPolys prepared = PrepareImport(chosen, {});
         ASSERT_EQ(prepared.error, "") << relative;
         AddModelToScene(chosen.model, prepared.polys, DefaultMaxTextureSide, prepared.lights);
         std::string text =

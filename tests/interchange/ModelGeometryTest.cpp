@@ -61,7 +61,7 @@ protected:
         prompts.ExpectFileDialog(ImportModelTitle, path);
         ChosenModel chosen;
         EXPECT_TRUE(ChooseAndReadModel(chosen));
-        const PreparedPolys prepared = PrepareImport(chosen.model, settings);
+        const PreparedPolys prepared = PrepareImport(chosen, settings);
         EXPECT_EQ(prepared.error, "");
         return AddModelToScene(chosen.model, prepared.polys, settings.maxTextureSide,
                                prepared.lights);
@@ -187,7 +187,7 @@ TEST_F(ModelGeometryTest, TheAdvisedAxisStandsAColladaModelOfEitherUpAxisUpright
         ASSERT_TRUE(ChooseAndReadModel(chosen)) << up;
         ImportSettings settings;
         settings.placement.up = AdviseUpAxis(path, chosen.model.declaredUp).axis;
-        const PreparedPolys prepared = PrepareImport(chosen.model, settings);
+        const PreparedPolys prepared = PrepareImport(chosen, settings);
         ASSERT_EQ(prepared.polys.size(), 1u) << up;
         EXPECT_NEAR(prepared.polys[0].corner[2].y, 10, 1e-4) << up;
     }

@@ -83,7 +83,7 @@ protected:
 
     // Imports as the dialog's OK does; the step is recorded as the window does after a command.
     std::vector<std::string> Import(const ChosenModel& chosen) {
-        const PreparedPolys prepared = PrepareImport(chosen.model, {});
+        const PreparedPolys prepared = PrepareImport(chosen, {});
         EXPECT_EQ(prepared.error, "");
         std::vector<std::string> notices =
             AddModelToScene(chosen.model, prepared.polys, DefaultMaxTextureSide);
@@ -357,7 +357,7 @@ TEST_F(ModelLibrariesTest, ALibraryThatFailsHalfWayTakesBackEverythingTheImportW
 TEST_F(ModelLibrariesTest, AnImportKilledAfterAnyWriteIsTakenBackAtTheNextStart) {
     GiveLibraries();
     const ChosenModel chosen = Read(WriteModel());
-    const PreparedPolys prepared = PrepareImport(chosen.model, {});
+    const PreparedPolys prepared = PrepareImport(chosen, {});
     const FolderState before = StateOf(app.Path());
     static int writesLeft;
     for (int killedAfter = 1; killedAfter <= 5; ++killedAfter) {

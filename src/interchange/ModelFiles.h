@@ -19,7 +19,8 @@ bool ReadBounded(const std::string& path, size_t limit, std::string& bytes);
 // The canonical folder the model file lies in.
 std::filesystem::path ModelFolder(const std::string& modelPath);
 
-// The canonical path of a file inside the folder (or below it), or "" for one outside it.
+// The canonical path of a file inside the folder (or below it), or "" for one outside it. A name
+// holding "%XX" escapes that names no file as it stands is taken as a URI and decoded.
 std::string ResolveIn(const std::filesystem::path& folder, const char* file);
 
 // Why a model file could not be read: it cannot be opened or is over MaxModelFileBytes.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "scene/AppFolder.h"
@@ -39,10 +40,18 @@ bool CopyAll(int in, int out) {
     }
 }
 
+// The permission bits of the regular file at path (a link is not followed), or none.
+std::optional<mode_t> ModeOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return info.st_mode & 0777;
+}
+
 // A new temporary file beside path, its content written by `fill`, flushed to the disk when
-// asked. Empty on failure.
+// asked. It gets `mode` (a read-only file stays read-only), set before any content; without one,
+// the usual mode of a new file. Empty on failure.
 std::string MakeTemporary(const std::string& path, const std::function<bool(int)>& fill,
-                          bool flush = true) {
+                          bool flush = true, std::optional<mode_t> mode = std::nullopt) {
     const std::string folder = DirOf(path);
     const std::string name = FileTitle(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -51,7 +60,8 @@ std::string MakeTemporary(const std::string& path, const std::function<bool(int)
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return {};
-        const bool ok = fill(fd) && (!flush || ::fsync(fd) == 0);
+        const bool ok =
+            (!mode || ::fchmod(fd, *mode) == 0) && fill(fd) && (!flush || ::fsync(fd) == 0);
         if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
             return {};
@@ -61,17 +71,28 @@ std::string MakeTemporary(const std::string& path, const std::function<bool(int)
     return {};
 }
 
+// The file that takes path's place keeps the mode of the one it replaces.
 std::string WriteTemporary(const std::string& path, std::string_view content, bool flush = true) {
     return MakeTemporary(
-        path, [content](int fd) { return WriteAll(fd, content); }, flush);
+        path, [content](int fd) { return WriteAll(fd, content); }, flush, ModeOf(path));
 }
 
-// A temporary file beside `to` holding a copy of the regular file `from`, copied piece by piece
-// so that no file size can exhaust the memory. Empty on failure.
+// A temporary file beside `to` holding a copy of what is left to read of the file open at `in`,
+// copied piece by piece so that no file size can exhaust the memory, with the given mode. Empty
+// on failure.
+std::string CopyToTemporary(int in, const std::string& to, std::optional<mode_t> mode,
+                            bool flush = true) {
+    return MakeTemporary(
+        to, [in](int out) { return CopyAll(in, out); }, flush, mode);
+}
+
+// A copy of the regular file `from` (a backup, or a backup put back) with its mode.
 std::string CopyToTemporary(const std::string& from, const std::string& to) {
     const int in = OpenGameFile(from);
     if (in < 0) return {};
-    const std::string temp = MakeTemporary(to, [in](int out) { return CopyAll(in, out); });
+    struct stat info {};
+    const std::string temp =
+        ::fstat(in, &info) == 0 ? CopyToTemporary(in, to, info.st_mode & 0777) : std::string();
     ::close(in);
     return temp;
 }
@@ -166,6 +187,44 @@ std::optional<bool> GameFileHolds(const std::string& path, std::string_view cont
     return same;
 }
 
+namespace {
+// Reads up to `size` bytes, fewer only at the file's end; -1 when a read fails.
+ssize_t ReadFull(int fd, char* buffer, size_t size) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, buffer + filled, size - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+}  // namespace
+
+std::optional<bool> GameFileHoldsCopyOf(const std::string& path, int source) {
+    const int fd = OpenGameFile(path);
+    if (fd < 0) return std::nullopt;
+    static constexpr size_t Piece = 65536;
+    std::vector<char> mine(Piece), theirs(Piece);
+    std::optional<bool> same;
+    while (true) {
+        const ssize_t a = ReadFull(fd, mine.data(), Piece);
+        const ssize_t b = ReadFull(source, theirs.data(), Piece);
+        if (a < 0 || b < 0) break;
+        if (a != b || std::memcmp(mine.data(), theirs.data(), static_cast<size_t>(a)) != 0) {
+            same = false;
+            break;
+        }
+        if (a == 0) {
+            same = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return same;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -239,6 +298,16 @@ bool StagedFiles::Stage(const std::string& path, std::string_view content) {
     return true;
 }
 
+bool StagedFiles::StageCopy(const std::string& path, int from) {
+    if (IsFolder(path)) return false;
+    const std::string temp = CopyToTemporary(from, path, ModeOf(path), false);
+    if (temp.empty()) return false;
+    staged_.push_back({temp, path});
+    return true;
+}
+
+void StagedFiles::StageRemoval(const std::string& path) { removals_.push_back(path); }
+
 // One flush of each file system that holds staged files costs far less than one a file.
 bool StagedFiles::FlushAll() const {
     std::vector<dev_t> flushed;
@@ -265,7 +334,10 @@ std::vector<std::string> StagedFiles::CommitAll() {
             failed.push_back(file.path);
         }
     }
+    for (const std::string& path : removals_)
+        if (!flushed || !RemoveGameFile(path)) failed.push_back(path);
     staged_.clear();
+    removals_.clear();
     return failed;
 }
 
@@ -273,19 +345,29 @@ bool RemoveGameFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-bool IsOwnTemporaryFile(const std::string& name) {
-    return name.starts_with('.') && name.find(TemporaryMark) != std::string::npos;
+bool IsOwnTemporaryFile(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + std::string(TemporaryMark);
+    if (!entry.starts_with(prefix)) return false;
+    const std::string_view number = std::string_view(entry).substr(prefix.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool RemoveBackupFolder(const std::string& folder, std::vector<std::string>& left) {
+bool RemoveBackupFolder(const std::string& folder, const std::set<std::string>& written,
+                        std::vector<std::string>& left) {
     left.clear();
+    auto ownTemporary = [&](const std::string& entry) {
+        if (KindAt(JoinPath(folder, entry)) != EntryKind::File) return false;
+        return std::any_of(written.begin(), written.end(), [&](const std::string& name) {
+            return IsOwnTemporaryFile(entry, name);
+        });
+    };
     if (DIR* dir = ::opendir(folder.c_str())) {
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
         ::closedir(dir);
         for (const std::string& name : names) {
             if (name == "." || name == "..") continue;
-            if (IsOwnTemporaryFile(name) && ::unlink(JoinPath(folder, name).c_str()) == 0) continue;
+            if (ownTemporary(name) && ::unlink(JoinPath(folder, name).c_str()) == 0) continue;
             left.push_back(name);
         }
     }

@@ -1,10 +1,13 @@
 #include "export/MapExport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <QLocale>
 #include <QString>
@@ -53,18 +56,37 @@ bool ReadLibraryNames(const std::string& path, std::vector<std::string>& names) 
 
 std::string InGame(const GameMapFile& file) { return std::string(file.folder) + "/" + file.name; }
 
-// The scene's bitmap in the program's "Textures" folder, read whole for its copy into the game.
-bool ReadProgramBitmap(const std::string& name, std::string& content) {
-    return ReadBitmapBytes(TextureBitmapPath(name), content);
+// Two paths name the same entry (a file system that ignores letter case finds one by the other).
+bool SameEntry(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+class OpenedFile {
+public:
+    explicit OpenedFile(int fd) : fd_(fd) {}
+    ~OpenedFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 constexpr const char* NotAFileReason = "a folder or a link stands there, not a file";
 constexpr const char* ForeignBackupReason = "is no backup this export made";
 
-// A file the export puts into the game's "Textures" folder: the texture library or a bitmap.
+// A file the export puts into the game's "Textures" folder: the texture library, or a bitmap
+// copied piece by piece from the program's folder when it is written (never held in memory).
 struct TextureFile {
-    std::string path;  // in the game's folder
-    std::string content;
+    std::string path;     // in the game's folder
+    std::string content;  // the library's text
+    std::string source;   // the program's bitmap; empty for the library
     std::string what;     // for the report
     bool backUp = false;  // the game's own file is copied into Backup/Textures first
 };
@@ -93,11 +115,12 @@ public:
         MakeBackups();
         Replace(GameMapFiles[3], sceneText);
         Replace(GameMapFiles[4], lightText);
-        DeleteGameLibrary();
-        if (ownLibrary)
+        if (ownLibrary) {
             WriteOwnLibrary(list, texName);
-        else
+        } else {
+            DeleteGameLibrary();
             WriteTextureFiles();
+        }
         Replace(GameMapFiles[0], collision);
         Replace(GameMapFiles[1], size);
         Replace(GameMapFiles[2], startup);
@@ -220,38 +243,45 @@ private:
             failed_.push_back(what);
     }
 
+    // Deleted with the rest put in place at the end, so a failure before leaves it as it was.
     void DeleteGameLibrary() {
         const GameMapFile& library = GameMapFiles[5];
         if (Unsafe(library)) return;  // reported when planned
-        if (!RemoveGameFile(Path(library))) failed_.push_back("deleting " + InGame(library));
+        staged_.StageRemoval(Path(library));
+        what_[Path(library)] = "deleting " + InGame(library);
     }
 
-    // The library under the game's own name takes that file's place and copies no bitmap.
+    // The library under the game's own name takes that file's place, spelt as the scene's library
+    // is, and copies no bitmap; the game's file of another spelling goes.
     void WriteOwnLibrary(const std::vector<std::string>& list, const std::string& texName) {
         if (Unsafe(GameMapFiles[5])) return;  // reported when planned
-        Stage(GameEntry(textures_, texName), GameTextureLibraryText(list),
+        const std::string path = JoinPath(textures_, texName);
+        const std::string game = Path(GameMapFiles[5]);
+        if (KindAt(game) == EntryKind::File && !SameEntry(path, game)) DeleteGameLibrary();
+        Stage(path, GameTextureLibraryText(list),
               "writing " + std::string(GameNames::Textures) + "/" + texName);
     }
 
     void PlanTextureFiles(const std::vector<std::string>& list, const std::string& texName) {
-        PlanTextureFile(texName, GameTextureLibraryText(list),
+        PlanTextureFile(texName, GameTextureLibraryText(list), {},
                         "writing " + std::string(GameNames::Textures) + "/" + texName);
         for (const std::string& name : list) {
-            std::string content;
+            const std::string source = TextureBitmapPath(name);
             if (!IsPlainFileName(name) || !NotationCanCarry(name))
                 failed_.push_back("copying the bitmap \"" + name + "\" (not a plain file name)");
-            else if (!ReadProgramBitmap(name, content))
+            else if (OpenedFile(OpenBitmapForCopy(source)).Fd() < 0)
                 failed_.push_back("copying the bitmap " + name);
             else
-                PlanTextureFile(name, std::move(content), "copying the bitmap " + name);
+                PlanTextureFile(name, {}, source, "copying the bitmap " + name);
         }
     }
 
     // A name the game's folder has no file of is created (and recorded so); a file this export
     // created is written over; the game's own file is left alone when it holds the same bytes,
     // else it is backed up first, never over a backup it did not make.
-    void PlanTextureFile(const std::string& name, std::string content, const std::string& what) {
-        TextureFile file{GameEntry(textures_, name), std::move(content), what};
+    void PlanTextureFile(const std::string& name, std::string content, const std::string& source,
+                         const std::string& what) {
+        TextureFile file{GameEntry(textures_, name), std::move(content), source, what};
         const std::string entry = FileTitle(file.path);
         const std::string tail = std::string(GameNames::Textures) + "/" + entry;
         switch (KindAt(file.path)) {
@@ -271,7 +301,7 @@ private:
     // False when the game's file stays as it is: it holds these bytes already, or (reported) it
     // cannot be backed up.
     bool ReplacesGameFile(TextureFile& file, const std::string& entry, const std::string& tail) {
-        const std::optional<bool> same = GameFileHolds(file.path, file.content);
+        const std::optional<bool> same = Holds(file);
         if (!same) {
             failed_.push_back(file.what + " (" + tail + " left as it was: it cannot be read)");
             return false;
@@ -300,6 +330,14 @@ private:
         }
     }
 
+    // Whether the game's file holds what the export would write there.
+    static std::optional<bool> Holds(const TextureFile& file) {
+        if (file.source.empty()) return GameFileHolds(file.path, file.content);
+        const OpenedFile source(OpenBitmapForCopy(file.source));
+        if (source.Fd() < 0) return false;  // reported when it is copied
+        return GameFileHoldsCopyOf(file.path, source.Fd());
+    }
+
     bool OpenTextureBackups() {
         textureBackups_ = JoinPath(backupDir_, GameNames::Textures);
         if (KindAt(textureBackups_) == EntryKind::Nothing) ::mkdir(textureBackups_.c_str(), 0777);
@@ -307,8 +345,18 @@ private:
     }
 
     void WriteTextureFiles() {
-        for (const TextureFile& file : textureFiles_)
-            if (!file.path.empty()) Stage(file.path, file.content, file.what);
+        for (const TextureFile& file : textureFiles_) {
+            if (file.path.empty()) continue;
+            if (file.source.empty()) {
+                Stage(file.path, file.content, file.what);
+                continue;
+            }
+            const OpenedFile source(OpenBitmapForCopy(file.source));
+            if (source.Fd() >= 0 && staged_.StageCopy(file.path, source.Fd()))
+                what_[file.path] = file.what;
+            else
+                failed_.push_back(file.what);
+        }
     }
 
     std::string gameDir_;
@@ -331,15 +379,54 @@ void StartPositionsPicked(const std::vector<Vec3>& points);
 void MapAreaPicked(const std::vector<Vec3>& points);
 
 void StartStartPositions() {
-    StartPickRequest(PickActions::ExportStartPositions, 3, StartPositionsMessage, MsgStyle::InfoOk);
+    StartPickRequest(PickActions::ExportStartPositions, 3, StartPositionsPrompt(),
+                     MsgStyle::InfoOk);
 }
 
-float AskLookAngle(const std::string& who) {
+// The look angle in radians; nothing when the user cancels.
+std::optional<float> AskLookAngle(const std::string& who) {
     float radians = 0;
-    while (!ReadLookAngle(ThePrompts().Input(LookAngleQuestion(who)), radians)) {
+    while (true) {
+        const std::optional<std::string> answer = ThePrompts().InputOrCancel(LookAnglePrompt(who));
+        if (!answer) return std::nullopt;
+        if (ReadLookAngle(*answer, radians)) return radians;
     }
-    return radians;
 }
+
+// The number of collision points; nothing when the user cancels.
+std::optional<int16_t> AskCollisionCount() {
+    int16_t count = 0;
+    while (true) {
+        const std::optional<std::string> answer = ThePrompts().InputOrCancel(CollisionPrompt());
+        if (!answer) return std::nullopt;
+        if (ReadCollisionCount(*answer, count)) return count;
+    }
+}
+
+// What each box is for, below the box's own text.
+std::string WithHint(const std::string& text, const char* hint) { return text + "\n\n" + hint; }
+
+constexpr const char* GameDirHint =
+    "A Zantor game folder is the folder the game is installed in: it holds the folders Data, "
+    "Materials, Objects and Textures. Choose that folder itself, not one of those inside it.";
+constexpr const char* CollisionHint =
+    "Zantor detects collisions only at the four sides of the map and at points inside it, such "
+    "as trees and lamps. You click each collision point next as a corner of a polygon in the "
+    "view; only its x and z count. Cancel ends the export with nothing written.";
+constexpr const char* PickHint =
+    "Click each point as a corner of a polygon in the view; Esc ends the export with nothing "
+    "written.";
+constexpr const char* StartPositionsHint =
+    "The MG position is where the MG (the machine gun) lies when the game begins. Click each "
+    "position as a corner of a polygon in the view, inside the map and not too close to its "
+    "corners; only x and z count. Esc ends the export with nothing written.";
+constexpr const char* LookAngleHint =
+    "The angle turns the look about the upright axis: 0 looks along +z. Cancel ends the export "
+    "with nothing written.";
+constexpr const char* MapSizeHint =
+    "The two corners span the map's rectangle in x and z (their height does not count); the "
+    "game detects collisions at its four sides. Click each as a corner of a polygon in the view; "
+    "Esc ends the export with nothing written.";
 
 void CollisionPointsPicked(const std::vector<Vec3>& points) {
     ExportState& e = Export();
@@ -352,10 +439,17 @@ void CollisionPointsPicked(const std::vector<Vec3>& points) {
 void StartPositionsPicked(const std::vector<Vec3>& points) {
     ExportState& e = Export();
     for (size_t k = 0; k < e.StartUpPos.size(); ++k) e.StartUpPos[k] = points[k];
-    e.StartUpAngle[0] = AskLookAngle("the player");
-    e.StartUpAngle[1] = AskLookAngle("the bot");
+    for (const auto& [who, angle] :
+         {std::pair{"the player", &e.StartUpAngle[0]}, std::pair{"the bot", &e.StartUpAngle[1]}}) {
+        const std::optional<float> radians = AskLookAngle(who);
+        if (!radians) {
+            EndPickRequest();  // Cancel: the chain ends, nothing written
+            return;
+        }
+        *angle = *radians;
+    }
     Scene().NumPicked = 0;
-    StartPickRequest(PickActions::ExportMapArea, 2, MapSizeMessage, MsgStyle::InfoOk);
+    StartPickRequest(PickActions::ExportMapArea, 2, MapSizePrompt(), MsgStyle::InfoOk);
 }
 
 void MapAreaPicked(const std::vector<Vec3>& points) {
@@ -376,6 +470,17 @@ std::string CollisionPointsMessage(int16_t count) {
 std::string LookAngleQuestion(const std::string& who) {
     return "Which look angle should have " + who + " at the beginning of the game (in degree)?";
 }
+
+std::string InvalidGameDirText() { return WithHint(InvalidGameDirMessage, GameDirHint); }
+std::string CollisionPrompt() { return WithHint(CollisionQuestion, CollisionHint); }
+std::string CollisionPointsPrompt(int16_t count) {
+    return WithHint(CollisionPointsMessage(count), PickHint);
+}
+std::string StartPositionsPrompt() { return WithHint(StartPositionsMessage, StartPositionsHint); }
+std::string LookAnglePrompt(const std::string& who) {
+    return WithHint(LookAngleQuestion(who), LookAngleHint);
+}
+std::string MapSizePrompt() { return WithHint(MapSizeMessage, MapSizeHint); }
 
 ExportState& Export() {
     static ExportState state;
@@ -415,7 +520,7 @@ bool ZTSaveAsZantorMapClick() {
 
 bool AcceptGameDir(const std::string& gameDir) {
     if (!IsGameDir(gameDir)) {
-        ThePrompts().Message(InvalidGameDirMessage, MsgStyle::ErrorOk);
+        ThePrompts().Message(InvalidGameDirText(), MsgStyle::ErrorOk);
         return false;
     }
     Export().GameDir = gameDir;
@@ -429,11 +534,14 @@ void StartExportPicks() {
     DeselectAll();
     s.NumPicked = 0;
     s.SelKind = 0;
-    int16_t count = 0;
-    while (!ReadCollisionCount(ThePrompts().Input(CollisionQuestion), count)) {
+    const std::optional<int16_t> asked = AskCollisionCount();
+    if (!asked) {
+        RedrawView();
+        return;
     }
+    const int16_t count = *asked;
     if (count > 0) {
-        StartPickRequest(PickActions::ExportCollision, count, CollisionPointsMessage(count),
+        StartPickRequest(PickActions::ExportCollision, count, CollisionPointsPrompt(count),
                          MsgStyle::InfoOk);
     } else {
         Export().ColDetPntsCnt = 0;

@@ -41,6 +41,14 @@ std::string CollisionPointsMessage(int16_t count);
 // "Which look angle should have <who> at the beginning of the game (in degree)?"
 std::string LookAngleQuestion(const std::string& who);
 
+// What the boxes show: each text above as it stands, and below it what the answer is for.
+std::string InvalidGameDirText();
+std::string CollisionPrompt();
+std::string CollisionPointsPrompt(int16_t count);
+std::string StartPositionsPrompt();
+std::string LookAnglePrompt(const std::string& who);
+std::string MapSizePrompt();
+
 // The export's state from the pick that sets it until the map is written.
 struct ExportState {
     std::string GameDir;
@@ -94,7 +102,8 @@ bool ZTSaveAsZantorMapClick();
 // The export button: tests the folder (the message when it is not a game folder; false), else
 // keeps it as GameDir and returns true; the dialog then hides and calls StartExportPicks.
 bool AcceptGameDir(const std::string& gameDir);
-// Asks for the number of collision points and starts the first request of the chain.
+// Asks for the number of collision points and starts the first request of the chain; Cancel in
+// this box, or in a look angle's box later, ends the export with nothing written.
 void StartExportPicks();
 // Installs the completions of the three requests of the chain.
 void InstallExportPickActions();

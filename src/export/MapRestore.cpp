@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "export/ExportRecord.h"
 #include "export/GameFolder.h"
@@ -46,6 +47,7 @@ private:
     bool LoadRecord() {
         if (const std::optional<ExportRecord> read = LoadExportRecord(recordPath_)) {
             record_ = *read;
+            textureBackupNames_ = record_.textureBackups;
             return true;
         }
         failed_.push_back(RecordTail() + " is not this program's record; nothing was changed");
@@ -106,12 +108,15 @@ private:
         }
     }
 
-    // True when the backup is back in the game and deleted, or was missing (the game's file then
-    // stays as the export wrote it).
+    // True when the backup is back in the game and deleted, or is missing: the game's file then
+    // stays as the export wrote it, which is reported, and the record lets the backup go (it
+    // can never come back, and would fail every later restore).
     bool PutBack(const std::string& backup, const std::string& to, const std::string& tail,
                  const std::string& backupTail) {
         switch (KindAt(backup)) {
             case EntryKind::Nothing:
+                failed_.push_back("restoring " + tail + " (its backup " + backupTail +
+                                  " is missing; the file stays as the export wrote it)");
                 return true;
             case EntryKind::File:
                 break;
@@ -137,15 +142,18 @@ private:
         if (!done) failed_.push_back("writing " + RecordTail());
     }
 
+    // Only the temporary files of what the export writes there go with the folders.
     void RemoveFolders() {
         std::vector<std::string> left;
         if (KindAt(textureBackups_) == EntryKind::Folder &&
-            !RemoveBackupFolder(textureBackups_, left)) {
+            !RemoveBackupFolder(textureBackups_, textureBackupNames_, left)) {
             for (std::string& name : left) name = std::string(GameNames::Textures) + "/" + name;
             failed_.push_back("removing the folder " + std::string(GameNames::Backup) + "/" +
                               GameNames::Textures + ", which still holds: " + Joined(left));
         }
-        if (!RemoveBackupFolder(backupDir_, left))
+        std::set<std::string> written = {ExportRecordName};
+        for (const GameMapFile& file : GameMapFiles) written.insert(file.name);
+        if (!RemoveBackupFolder(backupDir_, written, left))
             failed_.push_back("removing the folder " + std::string(GameNames::Backup) +
                               ", which still holds: " + Joined(left));
     }
@@ -155,6 +163,7 @@ private:
     std::string textureBackups_;
     std::string recordPath_;
     ExportRecord record_;
+    std::set<std::string> textureBackupNames_;  // as the record named them before the restore
     std::vector<std::string> failed_;
 };
 
@@ -172,7 +181,7 @@ std::string BackupNotAFolderText() {
 
 bool AcceptRestoreDir(const std::string& gameDir) {
     if (!IsGameDir(gameDir)) {
-        ThePrompts().Message(InvalidGameDirMessage, MsgStyle::ErrorOk);
+        ThePrompts().Message(InvalidGameDirText(), MsgStyle::ErrorOk);
         return false;
     }
     const std::string backup = GameEntry(gameDir, GameNames::Backup);

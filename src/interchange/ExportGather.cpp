@@ -3,19 +3,17 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "scene/FileNotation.h"
+#include "scene/BitmapFile.h"
 #include "scene/SceneState.h"
 
 namespace {
 // The bitmap of a library texture with its transparency colour as alpha 0, as PNG bytes; empty
-// when the bitmap can't be read.
+// when the bitmap can't be read. Read by the program's one bitmap reader, which refuses what
+// it cannot decode whole.
 std::string KeyedPng(const LibTexture& texture) {
     const std::string path = TextureBitmapPath(texture.name);
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes)) return {};
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                    static_cast<int>(bytes.size()))
-                       .convertToFormat(QImage::Format_ARGB32);
+    if (path.empty()) return {};
+    QImage image = ReadBitmapFile(path).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return {};
     const QRgb key = texture.color & 0xFFFFFFu;
     for (int y = 0; y < image.height(); ++y) {
@@ -59,6 +57,7 @@ ExportData GatherExport(ExportScope scope, const std::string& baseName) {
         if (const auto it = imageOf.find(texNr); it != imageOf.end()) return it->second;
         std::string png = KeyedPng(textures[size_t(texNr)]);
         int32_t index = -1;
+        if (png.empty()) data.leftOut.push_back(textures[size_t(texNr)].name);
         if (!png.empty()) {
             index = static_cast<int32_t>(data.images.size());
             data.images.push_back(

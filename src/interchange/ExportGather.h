@@ -31,6 +31,7 @@ struct ExportData {
     std::vector<ExportImage> images;
     std::vector<LibMaterial> materials;
     std::vector<Light> lights;
+    std::vector<std::string> leftOut;  // names of the textures whose bitmaps could not be read
 };
 
 // `baseName` (the chosen file's name without extension) prefixes the image names.

@@ -10,6 +10,7 @@
 #include <streambuf>
 
 #include "interchange/ExportGather.h"
+#include "interchange/ExportWrite.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
 #include "scene/FileNotation.h"
@@ -41,6 +42,27 @@ std::array<float, 3> FaceNormal(const Vertex& a, const Vertex& b, const Vertex& 
 }
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+
+// A file name as a relative URI: every byte but the unreserved letters, digits and "-._~"
+// percent-encoded, so a name with "%", "#", "?" or spaces reads back as itself.
+std::string UriOf(const std::string& name) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0xF];
+        }
+    }
+    return uri;
+}
 
 class GltfBuilder {
 public:
@@ -137,7 +159,7 @@ private:
                 image.bufferView = AddView(img.png.data(), img.png.size(), 0);
                 image.mimeType = "image/png";
             } else {
-                image.uri = img.name;
+                image.uri = UriOf(img.name);
             }
             model_.images.push_back(std::move(image));
             tinygltf::Texture texture;
@@ -307,13 +329,16 @@ ExportFiles BuildGltf(const ExportData& data, bool binary, const std::string& fi
     const std::vector<unsigned char> bin = model.buffers[0].data;
     std::string json = GltfText(model, false);
     const std::string binName = BaseName(fileName) + ".bin";
-    // The one buffer's data URI becomes the .bin file's name (a plain name: no escaping needed).
+    // The one buffer's data URI becomes the .bin file's URI (percent-encoded: no JSON escaping).
     const size_t start = json.find("\"data:application/octet-stream;base64,");
     const size_t end = start == std::string::npos ? start : json.find('"', start + 1);
-    if (end == std::string::npos) return {{}, "The glTF text could not be made."};
+    if (end == std::string::npos) {
+        files.error = "The glTF text could not be made.";
+        return files;
+    }
     std::string text = json.substr(0, start);
     text += '"';
-    text += binName;
+    text += UriOf(binName);
     text += '"';
     text.append(json, end + 1);
     files.files.push_back({fileName, text});
@@ -403,8 +428,55 @@ ExportFiles BuildExport(ExportFormat format, ExportScope scope, const std::strin
                             : BuildGltf(data, format == ExportFormat::Glb, fileName);
     for (const auto& [name, bytes] : files.files)
         if (name == fileName && bytes.empty()) files.error = "The file could not be made.";
+    files.leftOut = data.leftOut;
     return files;
 }
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A companion of the chosen file (its .bin, .mtl or an image) under the chosen file's own name,
+// in any letter case (a file system may not tell them apart), would take its place.
+std::string CompanionClash(const ExportFiles& files) {
+    const std::string chosen = Lower(files.files.front().first);
+    for (size_t i = 1; i < files.files.size(); ++i)
+        if (Lower(files.files[i].first) == chosen) return files.files[i].first;
+    return {};
+}
+
+// Every path the export writes holds nothing or a file that may be replaced; else the message
+// naming each path that may not be written.
+std::string Refusals(const std::vector<std::string>& targets) {
+    std::string refused;
+    for (const std::string& target : targets)
+        if (const std::string why = RefusalReason(ExportTargetAt(target)); !why.empty())
+            refused += "\n" + target + ": " + why + ".";
+    if (refused.empty()) return {};
+    return "Nothing was exported: the export cannot write these files." + refused;
+}
+
+bool AskToReplace(const std::string& target) {
+    std::string text = "The file " + target + " already exists.";
+    if (HoldsAScene(target))
+        text += " It is a scene of " + std::string(ProgramTitle) +
+                ", and the export would replace it: that scene's polygons would be lost.";
+    text += " Do you wish to replace it?";
+    return ThePrompts().Message(text, MsgStyle::YesNo) == MsgAnswer::Yes;
+}
+
+void TellLeftOut(const std::vector<std::string>& leftOut) {
+    if (leftOut.empty()) return;
+    std::string text =
+        "The export was written, but these textures could not be read as bitmaps and were left "
+        "out; the polygons that use them were written without a texture:";
+    for (const std::string& name : leftOut) text += "\n" + name;
+    ThePrompts().Message(text, MsgStyle::InfoOk);
+}
+}  // namespace
 
 bool WriteExport(ExportFormat format, ExportScope scope, const std::string& path) {
     const fs::path chosen(path);
@@ -414,20 +486,33 @@ bool WriteExport(ExportFormat format, ExportScope scope, const std::string& path
         ThePrompts().Message("Couldn't write " + path + ".\n\n" + files.error, MsgStyle::ErrorOk);
         return false;
     }
-    for (const auto& [name, bytes] : files.files) {
-        const std::string target = JoinPath(folder, name);
-        if (FileExists(target) &&
-            ThePrompts().Message(
-                "The file " + target + " already exists. Do you wish to replace it?",
-                MsgStyle::YesNo) != MsgAnswer::Yes)
-            return false;
+    if (const std::string clash = CompanionClash(files); !clash.empty()) {
+        ThePrompts().Message("Couldn't export to " + path + ": the export also writes the file " +
+                                 clash +
+                                 " that goes with it, under the same name. Please choose "
+                                 "another name.",
+                             MsgStyle::ErrorOk);
+        return false;
     }
-    for (const auto& [name, bytes] : files.files) {
-        const std::string target = JoinPath(folder, name);
-        if (!ReplaceFile(target, bytes)) {
-            ThePrompts().Message("Couldn't write " + target + ".", MsgStyle::ErrorOk);
-            return false;
-        }
+    std::vector<std::string> targets;
+    for (const auto& [name, bytes] : files.files) targets.push_back(JoinPath(folder, name));
+    if (const std::string refused = Refusals(targets); !refused.empty()) {
+        ThePrompts().Message(refused, MsgStyle::ErrorOk);
+        return false;
     }
+    for (const std::string& target : targets)
+        if (ExportTargetAt(target) != ExportTargetKind::Nothing && !AskToReplace(target))
+            return false;
+    std::vector<FileToWrite> writes;
+    for (size_t i = 0; i < targets.size(); ++i)
+        writes.push_back({targets[i], files.files[i].second});
+    if (const std::string failed = WriteAllOrNothing(writes); !failed.empty()) {
+        ThePrompts().Message("Couldn't write " + failed +
+                                 ". Nothing was exported; the files that were there are as they "
+                                 "were.",
+                             MsgStyle::ErrorOk);
+        return false;
+    }
+    TellLeftOut(files.leftOut);
     return true;
 }

@@ -33,7 +33,8 @@ std::string AbsoluteModelPath(const std::string& modelPath);
 // The canonical folder the model file lies in (a relative path taken from the working folder).
 std::filesystem::path ModelFolder(const std::string& modelPath);
 
-// The canonical path of a file inside the folder (or below it), or "" for one outside it.
+// The canonical path of a file inside the folder (or below it), or "" for one outside it. A name
+// holding "%XX" escapes that names no file as it stands is taken as a URI and decoded.
 std::string ResolveIn(const std::filesystem::path& folder, const char* file);
 
 // The texture file a model names, found in the model's folder (or below it): by the exact name,

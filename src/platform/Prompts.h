@@ -1,6 +1,7 @@
 #pragma once
 // The boxes and the pointer that the program takes from the windowing toolkit. The Qt side shows
 // real boxes; tests install a scripted double (tests/support/ScriptedPrompts.h).
+#include <optional>
 #include <string>
 
 enum class MsgStyle { Ok, InfoOk, ErrorOk, YesNo, YesNoCancel };
@@ -24,6 +25,15 @@ public:
                               const std::string& title = {}) = 0;
     // The text entered, or an empty text when the user cancels.
     virtual std::string Input(const std::string& prompt, const std::string& defaultText = {}) = 0;
+    // The text entered, or nothing when the user cancels (the box's Cancel, Esc, closing it), for
+    // the questions where an empty answer and Cancel differ. Boxes that cannot tell them apart
+    // take an empty text for Cancel.
+    virtual std::optional<std::string> InputOrCancel(const std::string& prompt,
+                                                     const std::string& defaultText = {}) {
+        std::string text = Input(prompt, defaultText);
+        if (text.empty()) return std::nullopt;
+        return text;
+    }
     // The chosen path; on cancel the file name as it was set (callers test for it).
     virtual std::string FileDialog(const FileDialogRequest& request) = 0;
     // Hourglass pointer on the main window while true.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <list>
 #include <mutex>
 
@@ -212,23 +211,12 @@ QImage ReadBitmapFile(const std::string& path) {
     return image;
 }
 
-bool ReadBitmapBytes(const std::string& path, std::string& bytes) {
-    const OpenFile file(path);
+int OpenBitmapForCopy(const std::string& path) {
+    const int fd = OpenRegularFile(path);
     struct stat info {};
-    if (file.Fd() < 0 || ::fstat(file.Fd(), &info) != 0 || info.st_size > MaxBitmapFileBytes)
-        return false;
-    std::string content(static_cast<size_t>(info.st_size), '\0');
-    size_t filled = 0;
-    while (filled < content.size()) {
-        const ssize_t got = ::read(file.Fd(), content.data() + filled, content.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;  // shorter now than it was
-        filled += static_cast<size_t>(got);
-    }
-    content.resize(filled);
-    bytes = std::move(content);
-    return true;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size <= MaxBitmapFileBytes) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
 }
 
 void ForgetReadBitmaps() { Kept().Clear(); }

@@ -21,8 +21,9 @@ inline constexpr int MaxBitmapSide = 16384;
 QImage ReadBitmapFile(const std::string& path);
 // The bitmap a device holds (the fuzz target's door to the decoder).
 QImage DecodeBitmap(QIODevice& device);
-// The bytes of the bitmap file at path, for copying it elsewhere, read whole: false for anything
-// that is not a regular file, and for a file larger than a BMP of the largest texture.
-bool ReadBitmapBytes(const std::string& path, std::string& bytes);
+// The bitmap file at path opened for copying it elsewhere piece by piece (the caller closes it):
+// -1 for anything that is not a regular file, and for a file larger than a BMP of the largest
+// texture.
+int OpenBitmapForCopy(const std::string& path);
 // Forgets the bitmaps kept (tests start from nothing kept).
 void ForgetReadBitmaps();

@@ -1,10 +1,13 @@
 // The game map export and its restore on game folders made by the tests: the files' texts, the
 // answers to the questions, the folder test, and what happens when a step cannot be done.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -136,10 +139,10 @@ TEST(GameFolderTest, NeedsAllFourSubFoldersInAnyCaseAndNeverTheProgramsOwn) {
     EXPECT_FALSE(IsGameDir(linked));
     EXPECT_FALSE(IsGameDir(folders.app));
     ScriptedPrompts prompts;
-    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    prompts.ExpectMessage(InvalidGameDirText(), MsgStyle::ErrorOk);
     EXPECT_FALSE(AcceptGameDir(linked));
     fs::create_directory(folders.app + "/Backup");
-    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    prompts.ExpectMessage(InvalidGameDirText(), MsgStyle::ErrorOk);
     EXPECT_FALSE(AcceptRestoreDir(linked));
     EXPECT_TRUE(fs::exists(folders.app + "/Backup"));
 }
@@ -272,6 +275,47 @@ TEST_F(MapWriteTest, BitmapsAreCopiedFromRegularFilesOfBoundedSizeOnly) {
                                                 "copying the bitmap huge.bmp"}));
     EXPECT_FALSE(folders.Exists("Textures/pipe.bmp"));
     EXPECT_FALSE(folders.Exists("Textures/huge.bmp"));
+}
+
+// The kilobytes /proc/self/status gives for a field ("VmRSS", "VmHWM"); -1 when absent.
+long StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// The bitmaps go into the game piece by piece: copying many large ones at once takes no more
+// memory than a few pieces. Measured in a child process, from its peak resident memory.
+TEST_F(MapWriteTest, BitmapsAreCopiedWithoutHoldingThemInMemory) {
+    constexpr int Count = 10;
+    constexpr off_t Size = off_t{16} << 20;
+    std::string library = std::to_string(Count) + "\r\n";
+    for (int k = 0; k < Count; ++k) {
+        const std::string name = "big" + std::to_string(k) + ".bmp";
+        library += "\"" + name + "\"\r\n0\r\n0\r\n0\r\n";
+        TempFolder::Write(folders.AppTextures(name), "BM" + std::to_string(k));
+        ASSERT_EQ(::truncate(folders.AppTextures(name).c_str(), Size), 0);
+    }
+    UseLibrary("Big.tex", library, {});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The peak is counted from here on.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKiB("VmRSS");
+        const bool written = Write().empty();
+        const long grown = StatusKiB("VmHWM") - before;
+        ::_exit(before < 0 ? 2 : !written ? 3 : grown > 48 * 1024 ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no memory figures, 3: not written, 4: grew too much";
+    for (int k = 0; k < Count; ++k) {
+        const std::string copy = folders.InGame("Textures/big" + std::to_string(k) + ".bmp");
+        EXPECT_EQ(fs::file_size(copy), static_cast<uintmax_t>(Size)) << copy;
+    }
 }
 
 TEST_F(MapWriteTest, AnUnreadableLibraryIsReportedAndCountsNoTextures) {
@@ -472,17 +516,60 @@ protected:
     }
 };
 
-TEST_F(MapRestoreTest, AMissingBackupIsNoFailure) {
+// A backup the record names but that is gone is a failed step: the game's file stays as the
+// export wrote it, and the restore says so instead of reporting success. The rest goes back.
+TEST_F(MapRestoreTest, AMissingBackupIsAFailedStep) {
+    const auto missing = [](const std::string& path) {
+        const std::string name = fs::path(path).filename();
+        return "restoring " + path + " (its backup Backup/" + name +
+               " is missing; the file stays as the export wrote it)";
+    };
     fs::remove(folders.InGame("Backup/Size.dat"));
     const std::string exported = folders.Read("Data/Size.dat");
-    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    ScriptedPrompts prompts;
+    prompts.ExpectMessage(std::string(MapNotRestoredText) + "\n" + missing("Data/Size.dat"),
+                          MsgStyle::ErrorOk);
+    RestoreZantorMap(folders.game);
     EXPECT_EQ(folders.Read("Data/Size.dat"), exported);
     EXPECT_EQ(folders.Read("Data/Startup.dat"), GameFolders::Originals().at("Data/Startup.dat"));
     EXPECT_FALSE(folders.Exists("Backup"));
     EXPECT_FALSE(folders.Exists("Textures/Street.tex"));
-    ScriptedPrompts prompts;
     prompts.ExpectMessage(OriginalMapInUseMessage, MsgStyle::InfoOk);
     EXPECT_FALSE(AcceptRestoreDir(folders.game));
+}
+
+// A backup folder that holds only the record: every backup it names is missing.
+TEST_F(MapRestoreTest, ABackupFolderHoldingOnlyTheRecordListsEveryBackup) {
+    const std::string record = folders.Read("Backup/Export record.txt");
+    fs::remove_all(folders.InGame("Backup"));
+    fs::create_directory(folders.InGame("Backup"));
+    TempFolder::Write(folders.InGame("Backup/Export record.txt"), record);
+    std::vector<std::string> expected;
+    for (const GameMapFile& file : GameMapFiles)
+        expected.push_back("restoring " + std::string(file.folder) + "/" + file.name +
+                           " (its backup Backup/" + file.name +
+                           " is missing; the file stays as the export wrote it)");
+    std::vector<std::string> failed = RestoreGameFiles(folders.game);
+    std::sort(failed.begin(), failed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(failed, expected);
+    EXPECT_FALSE(folders.Exists("Textures/Street.tex"));  // the game never had it: deleted
+}
+
+// Only the temporary names the program gives the files it writes there go with the backup
+// folder; a stranger's file that looks alike stays, and keeps the folder.
+TEST_F(MapRestoreTest, AStrangersFileInTheBackupFolderStays) {
+    TempFolder::Write(folders.InGame("Backup/.notes.norrik-partial"), "someone's notes");
+    TempFolder::Write(folders.InGame("Backup/.Size.dat.norrik-partial3"), "half a backup");
+    TempFolder::Write(folders.InGame("Backup/.Export record.txt.norrik-partial"), "half a record");
+    EXPECT_EQ(RestoreGameFiles(folders.game),
+              std::vector<std::string>{
+                  "removing the folder Backup, which still holds: .notes.norrik-partial"});
+    EXPECT_EQ(folders.Read("Backup/.notes.norrik-partial"), "someone's notes");
+    EXPECT_FALSE(folders.Exists("Backup/.Size.dat.norrik-partial3"));
+    EXPECT_FALSE(folders.Exists("Backup/.Export record.txt.norrik-partial"));
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read(path), content) << path;
 }
 
 // The restore deletes what the export's record names, never a name read from the game's map.
@@ -554,7 +641,64 @@ TEST(GameFolderFiles, ABackupIsNeverReplacedAndReadsRegularFilesOnly) {
     EXPECT_EQ(GameFileHolds(folder / "linked.dat", "new"), std::nullopt);
     EXPECT_EQ(GameFileHolds(folder / "pipe.dat", ""), std::nullopt);
     for (const auto& entry : fs::directory_iterator(folder.Path()))
-        EXPECT_FALSE(IsOwnTemporaryFile(entry.path().filename())) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".norrik-partial"), std::string::npos)
+            << entry.path();
+}
+
+// Staged files and deletions happen together at the commit, and not at all without it.
+TEST(GameFolderFiles, StagedDeletionsWaitForTheCommit) {
+    TempFolder folder;
+    TempFolder::Write(folder / "library.tex", "the game's library");
+    TempFolder::Write(folder / "map.obj", "old map");
+    {
+        StagedFiles staged;
+        ASSERT_TRUE(staged.Stage(folder / "map.obj", "new map"));
+        staged.StageRemoval(folder / "library.tex");
+        EXPECT_EQ(TempFolder::Read(folder / "library.tex"), "the game's library");
+    }  // never committed
+    EXPECT_EQ(TempFolder::Read(folder / "library.tex"), "the game's library");
+    EXPECT_EQ(TempFolder::Read(folder / "map.obj"), "old map");
+    StagedFiles staged;
+    ASSERT_TRUE(staged.Stage(folder / "map.obj", "new map"));
+    staged.StageRemoval(folder / "library.tex");
+    EXPECT_EQ(staged.CommitAll(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(folder / "library.tex"));
+    EXPECT_EQ(TempFolder::Read(folder / "map.obj"), "new map");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator{}), 1);
+}
+
+// Each game file keeps its mode through the export and the restore: a read-only file stays
+// read-only, a private one private, and the backups carry the game's modes.
+TEST_F(MapWriteTest, GameFilesKeepTheirModes) {
+    struct Case {
+        const char* path;
+        mode_t mode;
+    };
+    const Case cases[] = {{"Data/Size.dat", 0444},
+                          {"Data/Startup.dat", 0600},
+                          {"Objects/Landscape.obj", 0640},
+                          {"Textures/Grass.bmp", 0400}};
+    UseLibrary("Street.tex", "1\r\n\"Grass.bmp\"\r\n0\r\n0\r\n0\r\n",
+               {{"Grass.bmp", "the program's grass"}});
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const Case& c : cases) ASSERT_EQ(::chmod(folders.InGame(c.path).c_str(), c.mode), 0);
+    EXPECT_EQ(Write(), std::vector<std::string>{});
+    for (const Case& c : cases) {
+        EXPECT_EQ(modeOf(folders.InGame(c.path)), c.mode) << c.path;
+        const std::string inBackup =
+            std::string(c.path).starts_with("Textures/") ? c.path : fs::path(c.path).filename();
+        EXPECT_EQ(modeOf(folders.InGame("Backup/" + inBackup)), c.mode) << c.path;
+    }
+    EXPECT_EQ(folders.Read("Textures/Grass.bmp"), "the program's grass");
+    EXPECT_EQ(RestoreGameFiles(folders.game), std::vector<std::string>{});
+    for (const Case& c : cases) EXPECT_EQ(modeOf(folders.InGame(c.path)), c.mode) << c.path;
+    for (const auto& [path, content] : GameFolders::Originals())
+        EXPECT_EQ(folders.Read(path), content) << path;
+    EXPECT_EQ(folders.Read("Textures/Grass.bmp"), "game's own grass");
 }
 
 }  // namespace

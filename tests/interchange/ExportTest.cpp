@@ -223,6 +223,8 @@ TEST_F(ExportCheckFiles, SpecialCases) {
     SelectPoly(0);
     SelectPoly(4);
     WriteCase("selection", ExportScope::Selection);
+    // File names that are no plain URIs: written percent-encoded.
+    WriteCase("odd name %#?");
 }
 
 TEST_F(ExportCheckFiles, ExampleScenes) {

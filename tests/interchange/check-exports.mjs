@@ -1,8 +1,9 @@
 // The independent check of the glTF and OBJ exports, with programs that share nothing with ours:
 // for every case written by ExportCheckFiles (<case>.glb, <case>/<case>.gltf, <case>.obj and
-// <case>.expect.txt) the Khronos glTF validator must report no errors for both glTF files,
-// glTF Transform must read the .glb and three.js's OBJLoader the .obj, and both must give the
-// expected triangles (corners and texture coordinates) and the .gltf the expected lights.
+// <case>.expect.txt) the Khronos glTF validator must report no errors and no warnings for both
+// glTF files, glTF Transform must read both glTF files (the .gltf's files by their URIs) and
+// three.js's OBJLoader the .obj, and all must give the expected triangles (corners and texture
+// coordinates) and the .gltf the expected lights.
 //   node check-exports.mjs <folder with node_modules> <folder of the exported cases>
 import fs from 'node:fs';
 import path from 'node:path';
@@ -51,9 +52,9 @@ async function validate(file) {
       Promise.resolve(new Uint8Array(fs.readFileSync(path.join(path.dirname(file), decodeURIComponent(uri))))),
   });
   const issues = report.issues;
-  if (issues.numErrors !== 0)
-    fail(`${file}: ${issues.numErrors} errors: ` +
-         JSON.stringify(issues.messages.filter((m) => m.severity === 0).slice(0, 5)));
+  if (issues.numErrors !== 0 || issues.numWarnings !== 0)
+    fail(`${file}: ${issues.numErrors} errors, ${issues.numWarnings} warnings: ` +
+         JSON.stringify(issues.messages.filter((m) => m.severity <= 1).slice(0, 5)));
   return issues;
 }
 
@@ -108,6 +109,7 @@ for (const name of cases) {
   const glbIssues = await validate(glb);
   await validate(gltf);
   compare(name + '.glb (glTF Transform)', await glbTriangles(glb), want.triangles);
+  compare(name + '.gltf (glTF Transform)', await glbTriangles(gltf), want.triangles);
   compare(name + '.obj (three.js OBJLoader)', objTriangles(path.join(caseDir, name + '.obj')), want.triangles);
   const json = JSON.parse(fs.readFileSync(gltf, 'utf8'));
   const lights = json.extensions?.KHR_lights_punctual?.lights ?? [];

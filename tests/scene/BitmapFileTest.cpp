@@ -35,6 +35,9 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     longHeader[14] = '\x7f';  // a header running into the pixels and past the file's end
     TempFolder::Write(dir / "LongHeader.bmp", longHeader);
     WriteRunLengthBmp(dir / "Runs.bmp");  // pixels a run skips would be undefined
+    WriteRunLengthBmpWithoutRuns(dir / "NoRuns.bmp");
+    WriteTruncatedBmp32(dir / "Truncated32.bmp", 64, 64, 1000);
+    ASSERT_TRUE(WriteHugeSparseBmp(dir / "HugeSparse.bmp"));
     TempFolder::Write(dir / "Empty.bmp", "");
     std::filesystem::create_directory(dir / "Folder.bmp");
     std::filesystem::create_symlink(dir / "Plain.bmp", dir / "Link.bmp");
@@ -44,21 +47,25 @@ TEST_F(BitmapFileTest, ReadsBmpContentOnly) {
     EXPECT_EQ(0xFF336699u, plain.pixel(3, 1));
     EXPECT_EQ(QSize(4, 2), ReadBitmapFile(dir / "Link.bmp").size());
     for (const char* name : {"Png.bmp", "Text.bmp", "Short.bmp", "FarOff.bmp", "LongHeader.bmp",
-                             "Runs.bmp", "Empty.bmp", "Folder.bmp", "Missing.bmp"})
+                             "Runs.bmp", "NoRuns.bmp", "Truncated32.bmp", "HugeSparse.bmp",
+                             "Empty.bmp", "Folder.bmp", "Missing.bmp"})
         EXPECT_TRUE(ReadBitmapFile(dir / name).isNull()) << name;
 }
 
-// The bytes for a copy come from a regular file no larger than a BMP of the largest texture.
-TEST_F(BitmapFileTest, BytesForACopyAreReadFromRegularFilesOfBoundedSize) {
+// A copy is made from a regular file no larger than a BMP of the largest texture.
+TEST_F(BitmapFileTest, CopiesAreMadeFromRegularFilesOfBoundedSize) {
     ASSERT_TRUE(WritePlainBmp(dir / "Plain.bmp", 4, 2, 0xFF336699u));
     std::filesystem::create_directory(dir / "Folder.bmp");
     TempFolder::Write(dir / "Huge.bmp", "BM");
     ASSERT_EQ(0, ::truncate((dir / "Huge.bmp").c_str(), off_t{100} << 30));  // sparse, 100 GiB
-    std::string bytes;
-    EXPECT_TRUE(ReadBitmapBytes(dir / "Plain.bmp", bytes));
+    const int fd = OpenBitmapForCopy(dir / "Plain.bmp");
+    ASSERT_GE(fd, 0);
+    std::string bytes(4096, '\0');
+    bytes.resize(static_cast<size_t>(std::max<ssize_t>(::read(fd, bytes.data(), bytes.size()), 0)));
+    ::close(fd);
     EXPECT_EQ(TempFolder::Read(dir / "Plain.bmp"), bytes);
     for (const char* name : {"Huge.bmp", "Folder.bmp", "Missing.bmp"})
-        EXPECT_FALSE(ReadBitmapBytes(dir / name, bytes)) << name;
+        EXPECT_LT(OpenBitmapForCopy(dir / name), 0) << name;
     EXPECT_TRUE(ReadBitmapFile(dir / "Huge.bmp").isNull());
 }
 
@@ -66,12 +73,11 @@ TEST_F(BitmapFileTest, NeverWaitsOnANamedPipe) {
     const NamedPipe pipe(dir / "Pipe.bmp");
     ASSERT_TRUE(pipe.Made());
     QImage image;
-    std::string bytes;
     EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { image = ReadBitmapFile(pipe.Path()); }));
     EXPECT_TRUE(image.isNull());
-    bool copied = true;
-    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { copied = ReadBitmapBytes(pipe.Path(), bytes); }));
-    EXPECT_FALSE(copied);
+    int opened = 0;
+    EXPECT_TRUE(pipe.FinishesWithoutWaiting([&] { opened = OpenBitmapForCopy(pipe.Path()); }));
+    EXPECT_LT(opened, 0);
 }
 
 // The alpha bytes of a 32-bit bitmap have no effect: a pixel with alpha 0 shows its colour.
@@ -86,10 +92,10 @@ TEST_F(BitmapFileTest, AlphaChannelIsIgnored) {
 // A 4-bit bitmap with two colours whose pixels use values 10 and 5: those pixels are black.
 TEST_F(BitmapFileTest, PixelsBeyondTheColourTableAreBlack) {
     const unsigned char bytes[] = {
-        0x42, 0x4d, 0x42, 0, 0, 0, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0x28, 0, 0, 0, 8, 0, 0, 0,
-        0xff, 0xff, 0xff, 0xff, 1, 0, 4, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0b, 0, 0,
-        0x13, 0x0b, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x80, 0xc0, 0, 0xff, 0xff, 0xff, 0,
-        0xa5, 0x10, 0, 0};
+        0x42, 0x4d, 0x42, 0,    0,    0,    0,    0,    0,    0,    0x3e, 0,    0,    0, 0x28, 0, 0,
+        0,    8,    0,    0,    0,    0xff, 0xff, 0xff, 0xff, 1,    0,    4,    0,    0, 0,    0, 0,
+        4,    0,    0,    0,    0x13, 0x0b, 0,    0,    0x13, 0x0b, 0,    0,    2,    0, 0,    0, 0,
+        0,    0,    0,    0x40, 0x80, 0xc0, 0,    0xff, 0xff, 0xff, 0,    0xa5, 0x10, 0, 0};
     TempFolder::Write(dir / "Short table.bmp",
                       std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const QImage image = ReadBitmapFile(dir / "Short table.bmp");

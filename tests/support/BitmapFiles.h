@@ -89,6 +89,50 @@ inline void WriteRunLengthBmp(const std::string& path) {
     TempFolder::Write(path, out + palette + runs);
 }
 
+// A 32-bit BMP of width × height whose header and file size claim all its pixels but which holds
+// only the first `heldBytes` of them (a cut-off download, a damaged file).
+inline void WriteTruncatedBmp32(const std::string& path, int width, int height,
+                                uint32_t heldBytes) {
+    using namespace bitmap_files;
+    const uint32_t pixels = static_cast<uint32_t>(width * height * 4);
+    std::string out = FileHeader(54 + pixels, 54);
+    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+        Put32(out, v);
+    Put16(out, 1);
+    Put16(out, 32);
+    for (uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u}) Put32(out, v);
+    for (uint32_t k = 0; k < heldBytes; ++k) out += static_cast<char>(k * 37 % 256);
+    TempFolder::Write(path, out);
+}
+
+// An 8-bit run-length BMP of 64 × 64 pixels that holds no run at all, only the end of the bitmap.
+inline void WriteRunLengthBmpWithoutRuns(const std::string& path) {
+    using namespace bitmap_files;
+    const std::string palette("\0\0\0\0\xff\xff\xff\0", 8);
+    const std::string runs("\x00\x01", 2);
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    std::string out = FileHeader(offset + static_cast<uint32_t>(runs.size()), offset);
+    for (uint32_t v : {40u, 64u, 64u}) Put32(out, v);
+    Put16(out, 1);
+    Put16(out, 8);
+    for (uint32_t v : {1u, static_cast<uint32_t>(runs.size()), 2835u, 2835u, 2u, 0u}) Put32(out, v);
+    TempFolder::Write(path, out + palette + runs);
+}
+
+// A sparse file of just over 100 GiB that begins as a 32-bit BMP declaring 163840 × 163840
+// pixels: it holds every pixel it declares, far more than any texture.
+inline bool WriteHugeSparseBmp(const std::string& path) {
+    using namespace bitmap_files;
+    constexpr uint32_t Side = 163840;
+    std::string out = FileHeader(0xFFFFFFFFu, 54);
+    for (uint32_t v : {40u, Side, Side}) Put32(out, v);
+    Put16(out, 1);
+    Put16(out, 32);
+    for (uint32_t v : {0u, 0u, 2835u, 2835u, 0u, 0u}) Put32(out, v);
+    TempFolder::Write(path, out);
+    return ::truncate(path.c_str(), (off_t{100} << 30) + 4096) == 0;
+}
+
 // A plain BMP (24 bits) of one colour, written by the toolkit.
 inline bool WritePlainBmp(const std::string& path, int width, int height, QRgb color) {
     QImage image(width, height, QImage::Format_RGB32);

@@ -5,9 +5,12 @@
 namespace {
 const char* KindName(ShownBox::Kind kind) {
     switch (kind) {
-        case ShownBox::Kind::Message: return "message box";
-        case ShownBox::Kind::Input: return "input box";
-        case ShownBox::Kind::FileDialog: return "file dialog";
+        case ShownBox::Kind::Message:
+            return "message box";
+        case ShownBox::Kind::Input:
+            return "input box";
+        case ShownBox::Kind::FileDialog:
+            return "file dialog";
     }
     return "?";
 }
@@ -37,6 +40,14 @@ void ScriptedPrompts::ExpectInput(const std::string& typed, const std::string& p
     e.box.kind = ShownBox::Kind::Input;
     e.box.text = prompt;
     e.reply = typed;
+    script_.push_back(e);
+}
+
+void ScriptedPrompts::ExpectInputCancel(const std::string& prompt) {
+    Expected e;
+    e.box.kind = ShownBox::Kind::Input;
+    e.box.text = prompt;
+    e.cancel = true;
     script_.push_back(e);
 }
 
@@ -75,6 +86,11 @@ MsgAnswer ScriptedPrompts::Message(const std::string& text, MsgStyle style,
 }
 
 std::string ScriptedPrompts::Input(const std::string& prompt, const std::string& defaultText) {
+    return InputOrCancel(prompt, defaultText).value_or(std::string());
+}
+
+std::optional<std::string> ScriptedPrompts::InputOrCancel(const std::string& prompt,
+                                                          const std::string& defaultText) {
     ShownBox box;
     box.kind = ShownBox::Kind::Input;
     box.text = prompt;
@@ -84,6 +100,7 @@ std::string ScriptedPrompts::Input(const std::string& prompt, const std::string&
     if (!e.box.text.empty()) {
         EXPECT_EQ(e.box.text, prompt);
     }
+    if (e.cancel) return std::nullopt;
     return e.reply;
 }
 

@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <filesystem>
 
+#include "interchange/ExportWrite.h"
 #include "platform/Prompts.h"
-#include "scene/AppFolder.h"
 #include "scene/SceneState.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
@@ -93,11 +93,12 @@ void ExportModelForm::ExportClicked() {
     FileDialogRequest request;
     request.save = true;
     request.title = gltf_ ? ExportGltfTitle : ExportObjTitle;
-    request.initialDir = ObjectsFolder();
+    request.initialDir = ExportDialogFolder();
     request.fileName = std::string("*") + extension;
     request.filter = request.fileName;
     const std::string chosen = ThePrompts().FileDialog(request);
     if (chosen.empty() || chosen.find('*') != std::string::npos) return;
+    RememberExportFolder(chosen);
     const ExportScope scope =
         selection_->isChecked() ? ExportScope::Selection : ExportScope::WholeScene;
     ThePrompts().SetBusy(true);

@@ -86,12 +86,18 @@ MsgAnswer QtPrompts::Message(const std::string& text, MsgStyle style, const std:
 }
 
 std::string QtPrompts::Input(const std::string& prompt, const std::string& defaultText) {
+    return InputOrCancel(prompt, defaultText).value_or(std::string());
+}
+
+std::optional<std::string> QtPrompts::InputOrCancel(const std::string& prompt,
+                                                    const std::string& defaultText) {
     bool accepted = false;
     const BoxShowing showing;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOrProgram({}),
                                                QString::fromStdString(prompt), QLineEdit::Normal,
                                                QString::fromStdString(defaultText), &accepted);
-    return accepted ? text.toStdString() : std::string();
+    if (!accepted) return std::nullopt;
+    return text.toStdString();
 }
 
 std::string QtPrompts::FileDialog(const FileDialogRequest& request) {

@@ -8,6 +8,8 @@ class QtPrompts : public Prompts {
 public:
     MsgAnswer Message(const std::string& text, MsgStyle style, const std::string& title) override;
     std::string Input(const std::string& prompt, const std::string& defaultText) override;
+    std::optional<std::string> InputOrCancel(const std::string& prompt,
+                                             const std::string& defaultText) override;
     std::string FileDialog(const FileDialogRequest& request) override;
     void SetBusy(bool busy) override;
 

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include "export/GameDirLists.h"
 #include "export/MapExport.h"
@@ -36,6 +40,7 @@
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/MainForm.h"
+#include "workspace/forms/QtPrompts.h"
 #include "workspace/forms/ViewBox.h"
 
 namespace fs = std::filesystem;
@@ -258,7 +263,7 @@ protected:
     }
     // The export button with the game folder chosen, answered with `count` collision points.
     void StartChain(const char* count, const std::string& startMessage) {
-        prompts.ExpectInput(count, CollisionQuestion);
+        prompts.ExpectInput(count, CollisionPrompt());
         prompts.ExpectMessage(startMessage, MsgStyle::InfoOk);
         Press(exportDialog, "SaveButt");
         EXPECT_FALSE(exportDialog->isVisible());
@@ -267,10 +272,10 @@ protected:
     // An unreadable answer for the bot's angle asks again.
     void PickStartPositions(const char* playerAngle, const char* botAngle,
                             const char* unreadableFirst = nullptr) {
-        prompts.ExpectInput(playerAngle, LookAngleQuestion("the player"));
-        if (unreadableFirst) prompts.ExpectInput(unreadableFirst, LookAngleQuestion("the bot"));
-        prompts.ExpectInput(botAngle, LookAngleQuestion("the bot"));
-        prompts.ExpectMessage(MapSizeMessage, MsgStyle::InfoOk);
+        prompts.ExpectInput(playerAngle, LookAnglePrompt("the player"));
+        if (unreadableFirst) prompts.ExpectInput(unreadableFirst, LookAnglePrompt("the bot"));
+        prompts.ExpectInput(botAngle, LookAnglePrompt("the bot"));
+        prompts.ExpectMessage(MapSizePrompt(), MsgStyle::InfoOk);
         ClickCorner(AtPlayer);
         ClickCorner(AtMg);
         ClickCorner(AtBot);
@@ -301,14 +306,14 @@ TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
     UpdateMenus();
 
     // Unreadable, negative and too large answers are asked again; 2,7 (a comma locale) gives 2.
-    prompts.ExpectInput("abc", CollisionQuestion);
-    prompts.ExpectInput("", CollisionQuestion);
-    prompts.ExpectInput("-1", CollisionQuestion);
-    prompts.ExpectInput("10001", CollisionQuestion);
-    StartChain("2,7", CollisionPointsMessage(2));
+    prompts.ExpectInput("abc", CollisionPrompt());
+    prompts.ExpectInput("", CollisionPrompt());
+    prompts.ExpectInput("-1", CollisionPrompt());
+    prompts.ExpectInput("10001", CollisionPrompt());
+    StartChain("2,7", CollisionPointsPrompt(2));
     EXPECT_EQ(Scene().PickAction, PickActions::ExportCollision);
 
-    prompts.ExpectMessage(StartPositionsMessage, MsgStyle::InfoOk);
+    prompts.ExpectMessage(StartPositionsPrompt(), MsgStyle::InfoOk);
     ClickCorner(AtCollision1);
     ClickCorner(AtCollision2);
     EXPECT_EQ(Scene().PickAction, PickActions::ExportStartPositions);
@@ -333,7 +338,7 @@ TEST_F(ExportFlowTest, ExportTwiceThenRestoreTheOriginalMap) {
     // A second export with no collision points: a lone 0, the backups as they were.
     OpenExportDialog();
     EXPECT_EQ(exportDialog->Chooser().Path(), folders.game);
-    StartChain("0", StartPositionsMessage);
+    StartChain("0", StartPositionsPrompt());
     PickStartPositions("45", "45");
     PickMapSize();
     EXPECT_EQ(folders.Read("Data/Collission.dat"), "0\r\n");
@@ -366,7 +371,7 @@ TEST_F(ExportFlowTest, AFolderThatIsNoGameFolderKeepsTheDialogOpen) {
     fs::remove_all(folders.InGame("Materials"));
     OpenExportDialog();
     exportDialog->Chooser().OpenFolder(folders.game);
-    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    prompts.ExpectMessage(InvalidGameDirText(), MsgStyle::ErrorOk);
     Press(exportDialog, "SaveButt");
     EXPECT_TRUE(exportDialog->isVisible());
     EXPECT_NE(Scene().EditMode, 3);
@@ -375,7 +380,7 @@ TEST_F(ExportFlowTest, AFolderThatIsNoGameFolderKeepsTheDialogOpen) {
     EXPECT_FALSE(exportDialog->isVisible());
     form->MenuItem("ZTRestoreOriginalMap")->trigger();
     restoreDialog->Chooser().OpenFolder(folders.game);
-    prompts.ExpectMessage(InvalidGameDirMessage, MsgStyle::ErrorOk);
+    prompts.ExpectMessage(InvalidGameDirText(), MsgStyle::ErrorOk);
     Press(restoreDialog, "RestoreButt");
     EXPECT_TRUE(restoreDialog->isVisible());
 }
@@ -384,8 +389,8 @@ TEST_F(ExportFlowTest, AFolderThatIsNoGameFolderKeepsTheDialogOpen) {
 TEST_F(ExportFlowTest, EscOrThePreviewDropsTheChain) {
     OpenExportDialog();
     exportDialog->Chooser().OpenFolder(folders.game);
-    StartChain("1", CollisionPointsMessage(1));
-    prompts.ExpectMessage(StartPositionsMessage, MsgStyle::InfoOk);
+    StartChain("1", CollisionPointsPrompt(1));
+    prompts.ExpectMessage(StartPositionsPrompt(), MsgStyle::InfoOk);
     ClickCorner(AtCollision1);
     ClickCorner(AtPlayer);
     PressKey(Qt::Key_Escape);
@@ -395,7 +400,7 @@ TEST_F(ExportFlowTest, EscOrThePreviewDropsTheChain) {
     ClickCorner(AtBot);
 
     OpenExportDialog();
-    StartChain("0", StartPositionsMessage);
+    StartChain("0", StartPositionsPrompt());
     ClickCorner(AtPlayer);
     // The fixture's bitmaps are no pictures, and its material library lies nowhere.
     prompts.ExpectMessage(TextureLoadFailedMessage, MsgStyle::ErrorOk);
@@ -411,6 +416,88 @@ TEST_F(ExportFlowTest, EscOrThePreviewDropsTheChain) {
     EXPECT_FALSE(folders.Exists("Backup"));
     for (const auto& [path, content] : GameFolders::Originals())
         EXPECT_EQ(folders.Read(path), content) << path;
+}
+
+// Cancel in any of the export's input boxes ends the export at once: the question is not asked
+// again, no pick is pending, and nothing in the game folder is backed up or written.
+TEST_F(ExportFlowTest, CancelInAnyInputBoxEndsTheExportWithNothingWritten) {
+    enum class CancelAt { CollisionCount, PlayerAngle, BotAngle };
+    for (CancelAt at : {CancelAt::CollisionCount, CancelAt::PlayerAngle, CancelAt::BotAngle}) {
+        const auto before = GameFolders::Snapshot(folders.root.Path());
+        OpenExportDialog();
+        exportDialog->Chooser().OpenFolder(folders.game);
+        if (at == CancelAt::CollisionCount) {
+            prompts.ExpectInputCancel(CollisionPrompt());
+            Press(exportDialog, "SaveButt");
+            EXPECT_FALSE(exportDialog->isVisible());
+        } else {
+            StartChain("0", StartPositionsPrompt());
+            if (at == CancelAt::BotAngle) prompts.ExpectInput("90", LookAnglePrompt("the player"));
+            prompts.ExpectInputCancel(
+                LookAnglePrompt(at == CancelAt::BotAngle ? "the bot" : "the player"));
+            ClickCorner(AtPlayer);
+            ClickCorner(AtMg);
+            ClickCorner(AtBot);
+        }
+        EXPECT_EQ(Scene().EditMode, 1) << static_cast<int>(at);
+        EXPECT_EQ(Scene().PickAction, 0) << static_cast<int>(at);
+        // Clicks after the end pick nothing and show no box.
+        ClickCorner(AtMapCorner1);
+        ClickCorner(AtMapCorner2);
+        EXPECT_EQ(GameFolders::Snapshot(folders.root.Path()), before) << static_cast<int>(at);
+    }
+}
+
+// The same through the toolkit's own input box, its Cancel button clicked as a user would.
+TEST_F(ExportFlowTest, CancelOnTheRealInputBoxIsNotAskedAgain) {
+    QtPrompts real;
+    InstallPrompts(&real);
+    int inputBoxes = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* input = qobject_cast<QInputDialog*>(box)) {
+            // Asked again after Cancel, an answer lets the test end instead of hanging.
+            if (++inputBoxes > 1) {
+                input->setTextValue("0");
+                input->accept();
+                return;
+            }
+            auto* buttons = input->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        } else if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            message->accept();
+        }
+    });
+    answer.start(20);
+    const auto before = GameFolders::Snapshot(folders.root.Path());
+    OpenExportDialog();
+    exportDialog->Chooser().OpenFolder(folders.game);
+    Press(exportDialog, "SaveButt");
+    answer.stop();
+    InstallPrompts(&prompts);
+    EXPECT_EQ(inputBoxes, 1);
+    EXPECT_NE(Scene().EditMode, 3);
+    EXPECT_EQ(Scene().PickAction, 0);
+    EXPECT_EQ(GameFolders::Snapshot(folders.root.Path()), before);
+}
+
+// The messages say what a game folder is and what each answer is for, below the texts as they
+// stand.
+TEST_F(ExportFlowTest, TheBoxesExplainWhatTheyAskFor) {
+    fs::remove_all(folders.InGame("Materials"));
+    OpenExportDialog();
+    exportDialog->Chooser().OpenFolder(folders.game);
+    prompts.ExpectMessage(InvalidGameDirText(), MsgStyle::ErrorOk);
+    Press(exportDialog, "SaveButt");
+    const std::string shown = prompts.Shown().back().text;
+    EXPECT_TRUE(shown.starts_with(InvalidGameDirMessage)) << shown;
+    for (const char* folder : {"Data", "Materials", "Objects", "Textures"})
+        EXPECT_NE(shown.find(folder, std::string(InvalidGameDirMessage).size()), std::string::npos)
+            << folder;
+    EXPECT_NE(StartPositionsPrompt().find("machine gun"), std::string::npos);
+    EXPECT_NE(LookAnglePrompt("the bot").find("0 looks along +z"), std::string::npos);
 }
 
 TEST_F(ExportFlowTest, TheListsShowFoldersOnlyAndRefuseAVanishedDrive) {
@@ -465,7 +552,7 @@ TEST_F(ExportFlowTest, TheListsAreReadAtEveryShowingAndAPathCanBeTyped) {
     EXPECT_EQ(exportDialog->Chooser().Path(), folders.game + "/Data");
     // A path typed but not yet entered is the one the export button takes.
     typed->setText(QString::fromStdString(folders.game));
-    StartChain("0", StartPositionsMessage);
+    StartChain("0", StartPositionsPrompt());
     EXPECT_EQ(Export().GameDir, folders.game);
     PressKey(Qt::Key_Escape);
 

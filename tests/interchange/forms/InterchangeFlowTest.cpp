@@ -6,15 +6,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "interchange/ExportScene.h"
+#include "interchange/ExportWrite.h"
 #include "interchange/GuardedRead.h"
 #include "interchange/ModelImport.h"
 #include "interchange/ModelRead.h"
@@ -40,6 +44,7 @@ protected:
         ResetScene();
         ResetWorkspace();
         StartUpDefaults(15, 15);
+        SetLastExportFolder({});
         form = std::make_unique<MainForm>();
         ConnectInterchangeToMainForm(*form);
         StartUpEditControls();
@@ -48,6 +53,7 @@ protected:
     void TearDown() override {
         form.reset();
         SetAppFolder(before_);
+        SetLastExportFolder({});
     }
 
     template <typename T = QWidget>
@@ -229,5 +235,27 @@ TEST_F(InterchangeFlowTest, ExportWritesTheSelectionAsGltfWithItsFiles) {
     EXPECT_TRUE(std::filesystem::exists(models / "part.bin"));
     // Only the selected polygon: two triangles of three corners of three floats.
     EXPECT_EQ(std::filesystem::file_size(models / "part.bin"), 6u * (3 + 2) * 4);
+}
+// The export dialogs open in the folder of the last export, at first the user's documents (never
+// the program's scenes, where an OBJ would replace a scene of the same name).
+TEST_F(InterchangeFlowTest, TheExportDialogsOpenInTheFolderOfTheLastExport) {
+    AddPoly({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, false, 3);
+    UpdateMenus();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::string first =
+        QFileInfo(documents).isDir() ? documents.toStdString() : QDir::homePath().toStdString();
+    const std::vector<std::pair<const char*, std::string>> exports = {
+        {"FileExportObj", first}, {"FileExportGltf", models.Path()}};
+    for (const auto& [item, expected] : exports) {
+        form->MenuItem(item)->trigger();
+        prompts.ExpectFileDialog(
+            item == std::string("FileExportObj") ? ExportObjTitle : ExportGltfTitle,
+            models / "room");
+        Find<QPushButton>("ExportButton")->click();
+        EXPECT_EQ(prompts.Shown().back().request.initialDir, expected) << item;
+        EXPECT_NE(prompts.Shown().back().request.initialDir, ObjectsFolder()) << item;
+    }
+    EXPECT_TRUE(std::filesystem::exists(models / "room.obj"));
+    EXPECT_TRUE(std::filesystem::exists(models / "room.glb"));
 }
 }  // namespace

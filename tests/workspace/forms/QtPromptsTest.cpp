@@ -85,6 +85,20 @@ TEST(QtPromptsTest, InputBoxGivesTheTextOrNothingOnCancel) {
     EXPECT_EQ(prompts.Input("Name:", "old"), "");
 }
 
+// Where it matters, Cancel and an empty answer differ.
+TEST(QtPromptsTest, InputOrCancelTellsCancelFromAnEmptyAnswer) {
+    QtPrompts prompts;
+    WhenShown([](QWidget* w) {
+        auto* box = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(box, nullptr);
+        box->setTextValue("");
+        box->accept();
+    });
+    EXPECT_EQ(prompts.InputOrCancel("Count:", "5"), std::optional<std::string>(""));
+    WhenShown([](QWidget* w) { qobject_cast<QInputDialog*>(w)->reject(); });
+    EXPECT_EQ(prompts.InputOrCancel("Count:", "5"), std::nullopt);
+}
+
 TEST(QtPromptsTest, FileDialogCancelGivesBackThePattern) {
     QtPrompts prompts;
     FileDialogRequest request;

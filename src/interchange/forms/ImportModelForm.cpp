@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "interchange/ModelRead.h"
 #include "interchange/ModelSimplify.h"
@@ -96,10 +95,6 @@ void ImportModelForm::Open(ChosenModel chosen) {
     fileLabel_->setText(QString::fromStdString(chosen_.path));
     simplify_->setChecked(false);
     RefreshCounts();
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     show();
     raise();
     activateWindow();

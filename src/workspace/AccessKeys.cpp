@@ -1,5 +1,6 @@
 #include "workspace/AccessKeys.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -55,27 +56,70 @@ QChar AccessKeyOf(const QString& caption) {
 
 bool CanHaveAccessKey(const QString& caption) { return !Candidates(WithoutKey(caption)).empty(); }
 
+namespace {
+// Captions without a key of their own, each matched to a key: first the first free one it
+// prefers, and where none is free a key another caption gives up for one of its other choices
+// (an augmenting path), so as many captions as possible get one.
+class KeyMatching {
+public:
+    KeyMatching(const QStringList& captions, std::set<char16_t> fixed)
+        : captions_(captions), fixed_(std::move(fixed)), chosen_(captions.size(), -1) {}
+
+    void Match(qsizetype caption) {
+        for (qsizetype at : Candidates(captions_[caption]))
+            if (Free(KeyAt(caption, at))) return Take(caption, at);
+        std::set<char16_t> visited;
+        Augment(caption, visited);
+    }
+    qsizetype ChosenAt(qsizetype caption) const { return chosen_[caption]; }
+
+private:
+    char16_t KeyAt(qsizetype caption, qsizetype at) const {
+        return captions_[caption][at].toLower().unicode();
+    }
+    bool Free(char16_t key) const { return !fixed_.contains(key) && !owner_.contains(key); }
+    void Take(qsizetype caption, qsizetype at) {
+        chosen_[caption] = at;
+        owner_[KeyAt(caption, at)] = caption;
+    }
+    bool Augment(qsizetype caption, std::set<char16_t>& visited) {
+        for (qsizetype at : Candidates(captions_[caption])) {
+            const char16_t key = KeyAt(caption, at);
+            if (fixed_.contains(key) || !visited.insert(key).second) continue;
+            const auto owner = owner_.find(key);
+            if (owner == owner_.end() || Augment(owner->second, visited)) {
+                Take(caption, at);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const QStringList& captions_;
+    const std::set<char16_t> fixed_;
+    std::vector<qsizetype> chosen_;
+    std::map<char16_t, qsizetype> owner_;
+};
+}  // namespace
+
 QStringList WithAccessKeys(const QStringList& captions) {
     QStringList result = captions;
-    std::set<char16_t> taken;
+    std::set<char16_t> fixed;
     std::vector<bool> keyed(captions.size(), false);
     for (qsizetype i = 0; i < result.size(); ++i) {
         const QChar key = AccessKeyOf(result[i]);
         if (key.isNull()) continue;
-        if (taken.insert(key.unicode()).second)
+        if (fixed.insert(key.unicode()).second)
             keyed[i] = true;
         else
             result[i] = WithoutKey(result[i]);
     }
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (keyed[i]) continue;
-        for (qsizetype at : Candidates(result[i])) {
-            const QChar key = result[i][at].toLower();
-            if (!taken.insert(key.unicode()).second) continue;
-            result[i] = MarkAt(result[i], at);
-            break;
-        }
-    }
+    KeyMatching matching(result, fixed);
+    for (qsizetype i = 0; i < result.size(); ++i)
+        if (!keyed[i]) matching.Match(i);
+    for (qsizetype i = 0; i < result.size(); ++i)
+        if (!keyed[i] && matching.ChosenAt(i) >= 0)
+            result[i] = MarkAt(result[i], matching.ChosenAt(i));
     return result;
 }
 

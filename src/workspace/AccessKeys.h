@@ -10,8 +10,10 @@
 QChar AccessKeyOf(const QString& caption);
 
 // The captions with a key for each that has none and can have one: a letter or digit not taken
-// by another caption of the list, the first letter of a word first. A key a caption has already
-// is kept unless an earlier caption has it. Captions without a letter or digit stay as they are.
+// by another caption of the list, the first letter of a word first; where the letters run short,
+// another caption moves to another of its letters, so that as many as possible get one. A key a
+// caption has already is kept unless an earlier caption has it. Captions without a letter or
+// digit stay as they are.
 QStringList WithAccessKeys(const QStringList& captions);
 
 // The caption with `key` marked at its first word starting with it, else at its first

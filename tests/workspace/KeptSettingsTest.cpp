@@ -91,7 +91,8 @@ TEST_F(KeptSettingsTest, ValuesTheDialogWouldRefuseAreLeftAtTheirStart) {
         const KeptValues after = SettingsToKeep();
         EXPECT_EQ(after.at(c.key) != before.at(c.key), c.taken);
         for (const auto& [key, text] : after) {
-            if (key != c.key) EXPECT_EQ(text, before.at(key)) << key;
+            if (key == c.key) continue;
+            EXPECT_EQ(text, before.at(key)) << key;
         }
     }
 

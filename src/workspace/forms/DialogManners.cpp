@@ -32,8 +32,9 @@ bool TakesKeyboard(const QWidget& w) {
 
 bool IsCaptionLabel(const QLabel& label) {
     const QString text = label.text();
+    // A paragraph of text is no caption.
     return !label.buddy() && label.textFormat() != Qt::RichText && CanHaveAccessKey(text) &&
-           !text.contains('\n');
+           !text.contains('\n') && !label.wordWrap();
 }
 
 QRect InDialogCoordinates(const QWidget& w, QWidget& dialog) {

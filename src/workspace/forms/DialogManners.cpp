@@ -1,5 +1,7 @@
 #include "workspace/forms/DialogManners.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -87,9 +89,11 @@ protected:
     }
 };
 
-// On a screen that is there now (the screens may have changed since the place was kept).
+// The start of its title bar on a screen that is there now (the screens may have changed since
+// the place was kept), so the user can reach it and drag it.
 bool OnAScreen(QPoint topLeft, QSize size) {
-    return QGuiApplication::screenAt(topLeft + QPoint(size.width() / 2, 10)) != nullptr;
+    return QGuiApplication::screenAt(topLeft + QPoint(std::min(size.width() / 2, 40), 10)) !=
+           nullptr;
 }
 
 class Placement : public QObject {

@@ -303,7 +303,7 @@ TEST_F(LibraryFormsTest, ColouredLabelsAreReadableAndGreyOutWithTheirFrame) {
     }
     auto* green = texForm->findChild<QLabel*>("Laber1");
     ASSERT_NE(green, nullptr);
-    EXPECT_EQ("Green (0.0 - 1.0):", green->text());
+    EXPECT_EQ("Green (0.0 - 1.0):", green->text().remove('&'));
     const QColor shown = green->palette().color(QPalette::Active, QPalette::WindowText);
     EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue())) << "still green";
     green->parentWidget()->setEnabled(false);

@@ -63,8 +63,8 @@ TEST_F(SettingFormTest, LaysOutFramesLabelsAndBoxes) {
         EXPECT_EQ(box->geometry(), TwipRect(5040, c.boxTop, 615, 285)) << c.box;
         bool labelled = false;
         for (QLabel* label : frame->findChildren<QLabel*>())
-            labelled = labelled || (label->text().remove('&') == c.label &&
-                                    label->x() == TwipsToPixels(120));
+            labelled = labelled ||
+                       (label->text().remove('&') == c.label && label->x() == TwipsToPixels(120));
         EXPECT_TRUE(labelled) << c.label;
     }
     EXPECT_EQ(dialog->findChild<QPushButton*>("OK")->geometry(), TwipRect(180, 5520, 2055, 495));

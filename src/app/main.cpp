@@ -10,6 +10,8 @@
 #include "render/forms/RenderWiring.h"
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
+#include "workspace/KeptSettings.h"
+#include "workspace/MenuRules.h"
 #include "workspace/OpenFromDesktop.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/StartUp.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("NorrikCAD");
     QGuiApplication::setDesktopFileName("org.norrikcad.NorrikCAD");
     KeepRecentScenesInUserSettings();
+    KeepSettingsInUserSettings();
     QtPrompts prompts;
     InstallPrompts(&prompts);
     SetUpAppFolder(ExecutableFolder(), UserDataFolder());
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
     ConnectSubsystemsToMainForm(form);
     ConnectAutosaveToMainForm(form);
     StartUpEditControls();
+    LoadKeptSettings();
+    UpdateMenus();
     ConnectUndoToMainForm(form);
     // Looking the icons up (in the icon themes, through the image plug-ins) takes longer than
     // painting the window.

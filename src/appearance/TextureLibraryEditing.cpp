@@ -1,5 +1,7 @@
 #include "appearance/TextureLibraryEditing.h"
 
+#include <filesystem>
+
 #include "appearance/LibraryDialogs.h"
 #include "platform/Prompts.h"
 #include "scene/AppFolder.h"
@@ -23,14 +25,40 @@ LibraryKind TextureFiles() {
 
 bool IsShown(int16_t index) { return index >= 0 && index < TexLibrary().NumLibTex(); }
 
+bool IsValidTextureFile(const std::string& path) {
+    const QImage image = ReadBitmapFile(path);
+    return !image.isNull() && IsPowerOfTwo(image.width()) && IsPowerOfTwo(image.height());
+}
+
+// A bitmap from elsewhere: after the question, a copy in the Textures folder under a name no
+// other file has there; its name, or nothing (after the box saying why) when there is none.
+std::optional<std::string> OfferCopyIntoTextures(const std::string& chosen) {
+    if (!IsValidTextureFile(chosen)) {
+        ThePrompts().Message(InvalidTextureMessage, MsgStyle::InfoOk);
+        return std::nullopt;
+    }
+    const std::string folder = TexturesFolder();
+    if (ThePrompts().Message(CopyBitmapQuestion(FileTitle(chosen), folder), MsgStyle::YesNo) !=
+        MsgAnswer::Yes)
+        return std::nullopt;
+    const std::string copied = CopyUnderFreeName(chosen, folder);
+    if (copied.empty()) {
+        ThePrompts().Message(CopyBitmapFailedMessage(FileTitle(chosen), folder), MsgStyle::ErrorOk);
+        return std::nullopt;
+    }
+    return FileTitle(copied);
+}
+
 // The name of a bitmap chosen in the Textures folder, or nothing (after the box saying why) when
 // the dialog must open again.
 std::optional<std::string> StorableBitmapName(const std::string& chosen) {
+    std::string name = FileTitle(chosen);
     if (!LiesDirectlyIn(chosen, TexturesFolder())) {
         ThePrompts().Message(BitmapOutsideTexturesMessage, MsgStyle::InfoOk);
-        return std::nullopt;
+        std::optional<std::string> copied = OfferCopyIntoTextures(chosen);
+        if (!copied) return std::nullopt;
+        name = *copied;
     }
-    const std::string name = FileTitle(chosen);
     if (!NotationCanCarry(name)) {
         ThePrompts().Message(UnstorableBitmapNameMessage(name), MsgStyle::InfoOk);
         return std::nullopt;
@@ -48,6 +76,37 @@ std::optional<std::string> ChooseBitmapName() {
     }
 }
 }  // namespace
+
+std::string CopyBitmapQuestion(const std::string& file, const std::string& folder) {
+    return "Copy " + file + " into " + folder + " and add it?";
+}
+
+std::string CopyBitmapFailedMessage(const std::string& file, const std::string& folder) {
+    return "The bitmap " + file + " could not be copied into " + folder + ".";
+}
+
+std::string FreeNameIn(const std::string& folder, const std::string& name) {
+    const std::string::size_type dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
+    std::string candidate = name;
+    for (int number = 2; FileExists(FindInFolder(folder, candidate)); ++number)
+        candidate = stem + " " + std::to_string(number) + extension;
+    return candidate;
+}
+
+std::string CopyUnderFreeName(const std::string& file, const std::string& folder) {
+    // Another program may take a free name between the look and the copy: the copy never
+    // replaces a file, and tries the next name then.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string target = JoinPath(folder, FreeNameIn(folder, FileTitle(file)));
+        std::error_code error;
+        if (std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, error))
+            return target;
+        if (!FileExists(target)) return {};
+    }
+    return {};
+}
 
 std::string UnstorableBitmapNameMessage(const std::string& name) {
     return "The name of the bitmap file " + name +

@@ -33,6 +33,16 @@ inline constexpr const char* TextureFileOutsideMessage =
     "Texture files have to be saved in the Morvane\\Textures folder.";
 inline constexpr const char* BitmapPattern = "*.bmp";
 
+// After the box about a bitmap from outside the Textures folder: the offer to copy it there.
+std::string CopyBitmapQuestion(const std::string& file, const std::string& folder);
+std::string CopyBitmapFailedMessage(const std::string& file, const std::string& folder);
+// `name`, or when a file of that name (in any letter case) is in the folder, the first free of
+// "stem 2.ext", "stem 3.ext", ...
+std::string FreeNameIn(const std::string& folder, const std::string& name);
+// Copies the file into the folder under a free name, never over another file; the copy's path,
+// or "" when it failed.
+std::string CopyUnderFreeName(const std::string& file, const std::string& folder);
+
 // The box for a chosen bitmap whose name a library file cannot hold.
 std::string UnstorableBitmapNameMessage(const std::string& name);
 

@@ -8,6 +8,7 @@
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
 #include "scene/SceneState.h"
+#include "workspace/KeptSettings.h"
 #include "workspace/MenuRules.h"
 #include "workspace/UndoHistory.h"
 #include "workspace/Views.h"
@@ -135,11 +136,12 @@ std::string ModelCountText(size_t modelPolys, size_t room) {
 bool ChooseAndReadModel(ChosenModel& chosen) {
     FileDialogRequest request;
     request.title = ImportModelTitle;
-    request.initialDir = ObjectsFolder();
+    request.initialDir = LastFolder("Models", ObjectsFolder());
     request.fileName = "";
     request.filter = ModelFilePattern;
     const std::string path = ThePrompts().FileDialog(request);
     if (path.empty() || path.find('*') != std::string::npos) return false;
+    NoteLastFolder("Models", path);
     auto reader = std::make_shared<ModelReader>();
     ModelReadResult read = reader->ReadFile(path);
     if (!read.model) {

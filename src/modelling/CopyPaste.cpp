@@ -11,6 +11,7 @@
 #include "scene/SceneState.h"
 #include "scene/VectorMath.h"
 #include "workspace/FileCommands.h"
+#include "workspace/KeptSettings.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
 
@@ -29,11 +30,13 @@ void Refresh() {
 std::string ChooseSceneFile() {
     FileDialogRequest request;
     request.title = InsertSceneTitle;
-    request.initialDir = ObjectsFolder();
+    request.initialDir = LastFolder("Scenes", ObjectsFolder());
     request.fileName = ScenePattern;
     request.filter = ScenePattern;
     const std::string path = ThePrompts().FileDialog(request);
-    return path.empty() || path.ends_with(ScenePattern) ? std::string() : path;
+    if (path.empty() || path.ends_with(ScenePattern)) return {};
+    NoteLastFolder("Scenes", path);
+    return path;
 }
 
 // A count as the file declares it, never below 0.

@@ -275,6 +275,8 @@ void FinishGraphicsStart() {
     GraphicsState start = std::move(g);
     g = GraphicsState{};
     g.ActIntens = start.ActIntens;
+    g.PreferredMode = start.PreferredMode;
+    g.KeepAspect = start.KeepAspect;
     if (!StartWithHardwareKind()) {
         g = std::move(start);
         return;
@@ -297,7 +299,9 @@ bool InitDirectX() {
     g.DeviceGuid = hardware ? HalDeviceGuid : RgbDeviceGuid;
     g.DisplayModes = UsableModes(g.DDObj->EnumDisplayModes());
     if (g.DisplayModes.empty()) return FailDirectX();
-    g.CurMode = StartMode(g.DisplayModes);
+    const bool offered = std::find(g.DisplayModes.begin(), g.DisplayModes.end(), g.PreferredMode) !=
+                         g.DisplayModes.end();
+    g.CurMode = offered ? g.PreferredMode : StartMode(g.DisplayModes);
     FillDefaults();
     return true;
 }

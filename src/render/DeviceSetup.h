@@ -85,6 +85,8 @@ struct GraphicsState {
     // The render size follows the view ("Size of the view" in the 3D settings): the projection
     // then keeps the picture's proportions instead of drawing a square field stretched onto it.
     bool KeepAspect = false;
+    // The render size chosen in an earlier run: the start takes it where the kind offers it.
+    DisplayMode PreferredMode;
 };
 
 GraphicsState& Graphics();

@@ -132,6 +132,29 @@ void Setting3DAccept(int selectedIndex, const std::string& indLightText) {
     Workspace().PaintAllowed = true;
 }
 
+void SetIndirectLight(float intensity) { TakeIntensity(intensity); }
+
+std::string RenderSizeEntry() {
+    if (Setting3D().SizeOfView) return SizeOfViewEntry;
+    const GraphicsState& g = Graphics();
+    const auto it = std::find(g.DisplayModes.begin(), g.DisplayModes.end(), g.CurMode);
+    return it == g.DisplayModes.end() ? "" : ResolutionEntries()[it - g.DisplayModes.begin()];
+}
+
+void TakeKeptRenderSize(const std::string& entry) {
+    if (entry == SizeOfViewEntry) {
+        SetSizeOfView(true);  // the view's size is taken when the preview is first drawn
+        return;
+    }
+    const std::vector<std::string> entries = ResolutionEntries();
+    const auto it = std::find(entries.begin(), entries.end(), entry);
+    const int index = static_cast<int>(it - entries.begin());
+    if (!ValidModeIndex(index)) return;
+    GraphicsState& g = Graphics();
+    g.PreferredMode = g.DisplayModes[index];
+    if (g.CurMode != g.PreferredMode) TakeNewSize(index);
+}
+
 void Setting3DCancel() { Workspace().PaintAllowed = true; }
 
 void SetViewPictureSize(int width, int height) {

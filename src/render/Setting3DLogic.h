@@ -46,5 +46,15 @@ void Setting3DAccept(int selectedIndex, const std::string& indLightText);
 // Cancel and the close box: nothing changes, the view may paint again.
 void Setting3DCancel();
 
+// The render size in use as the settings keep it between runs: its entry in the list ("640 x 480"
+// or "Size of the view"), or "" when it is none of them.
+std::string RenderSizeEntry();
+// A kept entry at start: "Size of the view", or a size of the list, which is taken at once and
+// again when the start finishes with another kind of device; anything else is ignored.
+void TakeKeptRenderSize(const std::string& entry);
+
+// The intensity of the indirect light, clamped to 0..1, given to the device at once.
+void SetIndirectLight(float intensity);
+
 // Re-creates the graphics objects for CurMode; when that fails, for the size in use before.
 void ApplyResolution();

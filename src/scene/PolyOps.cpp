@@ -194,3 +194,24 @@ void ComputeCenter(int32_t scope, int32_t kind) {
         s.PivotValid = true;
     }
 }
+
+uint64_t SelectionFingerprint() {
+    const SceneState& s = Scene();
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over what a selected polygon shows
+    auto mix = [&hash](int64_t value) {
+        hash ^= static_cast<uint64_t>(value);
+        hash *= 1099511628211ull;
+    };
+    mix(s.NumPolys);
+    mix(s.NumSelPolys);
+    for (int16_t i = 0; i < s.NumPolys; ++i) {
+        const Poly& p = s.Polys[i];
+        if (p.Sel == 0) continue;
+        mix(i);
+        mix(p.TexNr);
+        mix(p.TexRot);
+        mix(p.MatNr);
+        mix(p.Visibility);
+    }
+    return hash;
+}

@@ -35,6 +35,9 @@ void DeletePoly(int16_t index);
 // Marks an unselected polygon selected.
 void SelectPoly(int16_t index);
 void DeselectAll();
+// A number that changes when the selected polygons change, or what they carry (texture, its
+// turn, material, visible sides); the dialogs that show the selection follow it by this.
+uint64_t SelectionFingerprint();
 void TranslatePoly(int16_t index, const Vec3& offset);
 // Moves only the one stored vertex named; the other stored copy of corner A or C stays.
 void TranslateVertex(const PickedPoint& ref, const Vec3& offset);

@@ -9,6 +9,7 @@
 #include "scene/PolyOps.h"
 #include "scene/SceneFiles.h"
 #include "scene/SceneState.h"
+#include "workspace/KeptSettings.h"
 #include "workspace/MenuRules.h"
 #include "workspace/RecentScenes.h"
 #include "workspace/UndoHistory.h"
@@ -19,7 +20,7 @@ FileDialogRequest SceneDialog(bool save, const char* title) {
     FileDialogRequest request;
     request.save = save;
     request.title = title;
-    request.initialDir = ObjectsFolder();
+    request.initialDir = LastFolder("Scenes", ObjectsFolder());
     request.fileName = ScenePattern;
     request.filter = ScenePattern;
     if (save) request.defaultSuffix = "obj";
@@ -178,6 +179,7 @@ void FileOpen() {
     if (!ConfirmUnsavedChanges()) return;
     const std::string path = ThePrompts().FileDialog(SceneDialog(false, OpenSceneTitle));
     if (IsCancelled(path)) return;
+    NoteLastFolder("Scenes", path);
     OpenScenePath(path);
 }
 
@@ -244,6 +246,7 @@ SaveOutcome SaveToCurrentPath() {
 SaveOutcome SaveUnderNewPath() {
     const std::string chosen = ThePrompts().FileDialog(SceneDialog(true, SaveSceneTitle));
     if (IsCancelled(chosen)) return SaveOutcome::Cancelled;
+    NoteLastFolder("Scenes", chosen);
     const std::string path = WithSceneExtension(chosen);
     if (!MayReplaceLightFileOf(path)) return SaveOutcome::Declined;
     SceneState& s = Scene();

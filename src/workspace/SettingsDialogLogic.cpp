@@ -11,6 +11,7 @@
 
 #include "platform/Prompts.h"
 #include "workspace/NumberText.h"
+#include "workspace/StartUp.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 
@@ -64,8 +65,8 @@ std::string FloatToDialogText(float value) {
 
 void SettingsDialogOpened() { Workspace().PaintAllowed = false; }
 
-SettingsTexts CurrentSettingsTexts() {
-    const Settings& set = Workspace().settings;
+namespace {
+SettingsTexts TextsOf(const Settings& set) {
     SettingsTexts t;
     t.PPM = std::to_string(set.PixPerMeter);
     t.MoveDiff = FloatToDialogText(set.MoveDiff);
@@ -75,6 +76,15 @@ SettingsTexts CurrentSettingsTexts() {
     t.MaxClickDiff = FloatToDialogText(set.MaxClickDiff);
     t.MinClickDiff = FloatToDialogText(set.MinClickDiff);
     return t;
+}
+}  // namespace
+
+SettingsTexts CurrentSettingsTexts() { return TextsOf(Workspace().settings); }
+
+SettingsTexts DefaultSettingsTexts() {
+    Settings defaults = Workspace().settings;
+    StartSettings(defaults);
+    return TextsOf(defaults);
 }
 
 bool TakeSettingsTexts(const SettingsTexts& texts) {

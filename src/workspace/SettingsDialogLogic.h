@@ -21,6 +21,10 @@ void SettingsDialogOpened();
 // The texts the dialog shows for the current settings.
 SettingsTexts CurrentSettingsTexts();
 
+// "Reset to defaults": the texts of the values the program starts with (the click distances for
+// the screen in use); OK takes them.
+SettingsTexts DefaultSettingsTexts();
+
 // OK of the dialog. Refuses the texts with the invalid-number message and returns false (the
 // dialog stays open); otherwise takes every text that can be taken, lets the view paint again,
 // redraws it and returns true (the dialog closes).

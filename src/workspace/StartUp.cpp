@@ -14,21 +14,24 @@ int16_t MeanTwipsPerPixel(float twipsPerPixelX, float twipsPerPixelY) {
     return static_cast<int16_t>(std::nearbyint((twipsPerPixelX + twipsPerPixelY) / 2));
 }
 
-void StartUpDefaults(float twipsPerPixelX, float twipsPerPixelY) {
-    SetMenuRefreshHook(&UpdateMenus);
-    Settings& set = Workspace().settings;
+void StartSettings(Settings& set) {
     set.MoveDiff = 0.25f;
     set.RotateDiff = 5;
     set.PixPerMeter = 100;
-    set.PerspDist = 5;
     set.MaxMovDiff = 0.1f;
     set.MaxXMovDiff = 2;
+    set.MaxClickDiff = 20.0f * set.TwipsPerPixel;
+    set.MinClickDiff = 2.0f * set.TwipsPerPixel;
+}
 
+void StartUpDefaults(float twipsPerPixelX, float twipsPerPixelY) {
+    SetMenuRefreshHook(&UpdateMenus);
+    Settings& set = Workspace().settings;
+    set.PerspDist = 5;
     set.TwipsPerPixelX = twipsPerPixelX;
     set.TwipsPerPixelY = twipsPerPixelY;
     set.TwipsPerPixel = MeanTwipsPerPixel(twipsPerPixelX, twipsPerPixelY);
-    set.MaxClickDiff = 20.0f * set.TwipsPerPixel;
-    set.MinClickDiff = 2.0f * set.TwipsPerPixel;
+    StartSettings(set);
 
     SceneState& s = Scene();
     s.CamPos = {0, 2, -5};

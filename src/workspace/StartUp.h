@@ -6,6 +6,11 @@
 // with halves going to the even one.
 int16_t MeanTwipsPerPixel(float twipsPerPixelX, float twipsPerPixelY);
 
+struct Settings;
+// The settings dialog's values as the program starts them (the click distances for the
+// settings' twips per pixel).
+void StartSettings(Settings& set);
+
 // Gives the settings, the camera and the modes their start values for a screen of the given
 // twips per pixel.
 void StartUpDefaults(float twipsPerPixelX, float twipsPerPixelY);

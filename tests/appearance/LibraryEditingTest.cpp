@@ -10,6 +10,7 @@
 #include "appearance/MaterialLibraryEditing.h"
 #include "appearance/TextureLibraryEditing.h"
 #include "scene/AppFolder.h"
+#include "scene/BitmapFile.h"
 #include "scene/SceneState.h"
 #include "support/BitmapFiles.h"
 #include "support/NamedPipe.h"
@@ -80,13 +81,17 @@ TEST_F(LibraryEditingTest, AddingTakesValidBitmapsOfTheTexturesFolderOnly) {
     EXPECT_EQ(tex.NumLibTex(), 2);
     EXPECT_EQ(tex.ActLibTex, 1);
 
-    // Outside the folder or in a sub-folder: the box, and the dialog again until cancelled.
+    // Outside the folder or in a sub-folder: the box, the offer to copy it (declined here), and
+    // the dialog again until cancelled; a file that is no valid texture is not offered.
     std::filesystem::create_directory(JoinPath(TexturesFolder(), "sub"));
     const std::string sub = Bitmap("sub/in-sub.bmp", 4, 4);
     prompts.ExpectFileDialog(AddTextureTitle, sub);
     prompts.ExpectMessage(BitmapOutsideTexturesMessage, MsgStyle::InfoOk);
+    prompts.ExpectMessage(CopyBitmapQuestion("in-sub.bmp", TexturesFolder()), MsgStyle::YesNo,
+                          MsgAnswer::No);
     prompts.ExpectFileDialog(AddTextureTitle, app / "elsewhere.bmp");
     prompts.ExpectMessage(BitmapOutsideTexturesMessage, MsgStyle::InfoOk);
+    prompts.ExpectMessage(InvalidTextureMessage, MsgStyle::InfoOk);
     prompts.ExpectFileDialog(AddTextureTitle, Bitmap("quote\".bmp", 4, 4));
     prompts.ExpectMessage(UnstorableBitmapNameMessage("quote\".bmp"), MsgStyle::InfoOk);
     prompts.ExpectFileDialog(AddTextureTitle, "*.bmp");  // cancelled
@@ -98,6 +103,39 @@ TEST_F(LibraryEditingTest, AddingTakesValidBitmapsOfTheTexturesFolderOnly) {
     tex.LibTex.resize(MaxLibTextures, tex.LibTex[0]);
     prompts.ExpectMessage(MaxTexturesMessage, MsgStyle::InfoOk);  // before any dialog
     EXPECT_FALSE(AddLibTexture());
+}
+
+// A bitmap from elsewhere, after Yes, is copied into the Textures folder and added; a name in
+// use there gets the next free number, and no file there is ever replaced.
+TEST_F(LibraryEditingTest, ABitmapFromElsewhereIsCopiedUnderAFreeNameAndAdded) {
+    const std::string inUse = Bitmap("brick.bmp", 2, 2);
+    Bitmap("BRICK 2.bmp", 2, 2);  // taken too, in another letter case
+    std::filesystem::create_directory(app / "elsewhere");
+    QImage outside(8, 4, QImage::Format_RGB32);
+    outside.fill(Qt::red);
+    const std::string chosen = app / "elsewhere/brick.bmp";
+    ASSERT_TRUE(outside.save(QString::fromStdString(chosen), "BMP"));
+
+    prompts.ExpectFileDialog(AddTextureTitle, chosen);
+    prompts.ExpectMessage(BitmapOutsideTexturesMessage, MsgStyle::InfoOk);
+    prompts.ExpectMessage(CopyBitmapQuestion("brick.bmp", TexturesFolder()), MsgStyle::YesNo,
+                          MsgAnswer::Yes);
+    ASSERT_TRUE(AddLibTexture());
+    ASSERT_EQ(tex.NumLibTex(), 1);
+    EXPECT_EQ(tex.LibTex[0].name, "brick 3.bmp");
+    EXPECT_EQ(LibTextureImage(0).size(), QSize(8, 4));
+    EXPECT_EQ(ReadBitmapFile(inUse).size(), QSize(2, 2)) << "the file in use stays";
+    EXPECT_TRUE(std::filesystem::exists(chosen)) << "copied, not moved";
+
+    struct Case {
+        const char* name;
+        const char* free;
+    } cases[] = {{"new.bmp", "new.bmp"},
+                 {"brick.bmp", "brick 4.bmp"},
+                 {"noext", "noext"},
+                 {".bmp", ".bmp"},
+                 {"a.b.bmp", "a.b.bmp"}};
+    for (const Case& c : cases) EXPECT_EQ(FreeNameIn(TexturesFolder(), c.name), c.free) << c.name;
 }
 
 // The content decides, not the name: a PNG named .bmp is refused like any other invalid bitmap,

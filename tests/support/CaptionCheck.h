@@ -29,8 +29,10 @@ struct Measure {
 inline Measure OfLabel(const QLabel& label) {
     const QString text = label.text();
     const int indent = label.indent() > 0 ? label.indent() : 0;
-    return {text, label.fontMetrics().horizontalAdvance(text),
-            label.contentsRect().width() - 2 * label.margin() - indent};
+    // A label with a buddy shows its '&' as the underline of the access key.
+    const int needed = label.buddy() ? label.fontMetrics().size(Qt::TextShowMnemonic, text).width()
+                                     : label.fontMetrics().horizontalAdvance(text);
+    return {text, needed, label.contentsRect().width() - 2 * label.margin() - indent};
 }
 
 inline Measure OfButton(const QAbstractButton& button) {

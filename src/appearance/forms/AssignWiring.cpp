@@ -5,6 +5,7 @@
 
 #include "appearance/TextureProjection.h"
 #include "appearance/forms/EditPolyForm.h"
+#include "workspace/forms/DialogManners.h"
 #include "workspace/forms/MainForm.h"
 
 namespace {
@@ -18,7 +19,11 @@ void ShowAssignDialog() {
 
 void ConnectAssignToMainForm(MainForm& form) {
     owner = &form;
-    form.AddDialog("EditPolyForm", [&form] { return new EditPolyForm(&form); });
+    form.AddDialog("EditPolyForm", [&form] {
+        auto* dialog = new EditPolyForm(&form);
+        FollowSelectionWhileShown(form, *dialog, [dialog] { dialog->FollowSelection(); });
+        return dialog;
+    });
     QObject::connect(form.MenuItem("EditSzeneSetPoly"), &QAction::triggered, &form,
                      &ShowAssignDialog);
     InstallTextureSheetAction(&ShowAssignDialog);

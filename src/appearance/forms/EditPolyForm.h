@@ -41,6 +41,8 @@ public:
     // EditSzeneSetPoly, and the end of a texture sheet: shows the dialog centred without blocking
     // its owner, or brings it forward and reads the selection again.
     void Open();
+    // The selection changed while the dialog is open: it shows the new one.
+    void FollowSelection() { Activate(); }
 
 protected:
     void changeEvent(QEvent* event) override;

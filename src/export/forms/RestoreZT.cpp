@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "export/MapRestore.h"
 #include "export/forms/GameDirChooser.h"
@@ -37,8 +36,6 @@ void RestoreZT::BuildControls() {
 void RestoreZT::Open() {
     if (!isVisible()) {
         chooser_->Refresh();
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
     }
     show();
     raise();

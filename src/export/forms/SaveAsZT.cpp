@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "export/MapExport.h"
 #include "export/forms/GameDirChooser.h"
@@ -98,8 +97,6 @@ void SaveAsZT::BuildButtons() {
 void SaveAsZT::Open() {
     if (!isVisible()) {
         chooser_->Refresh();
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
     }
     show();
     raise();

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <filesystem>
 
 #include "interchange/ExportWrite.h"
@@ -74,10 +73,6 @@ void ExportModelForm::Open(bool gltf) {
     const bool anySelected = Scene().NumSelPolys > 0;
     selection_->setEnabled(anySelected);
     if (!anySelected) whole_->setChecked(true);
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     show();
     raise();
     activateWindow();

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "interchange/ModelRead.h"
 #include "interchange/UpAxisAdvice.h"
@@ -104,10 +103,6 @@ void ImportModelForm::Open(ChosenModel chosen) {
     axisAdvice_->setText(QString::fromStdString(advice.reason));
     simplify_->setChecked(false);
     RefreshCounts();
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     show();
     raise();
     activateWindow();

@@ -10,15 +10,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "modelling/forms/DirectCreatorWindow.h"
 #include "workspace/MenuRules.h"
 #include "workspace/Views.h"
 #include "workspace/Workspace.h"
 #include "workspace/forms/CaptionFit.h"
+#include "workspace/forms/DialogManners.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
+#include "workspace/forms/ToolTips.h"
 
 namespace {
 constexpr float ColumnLeft[DcBoxCount] = {240, 3720, 7200};
@@ -233,11 +234,6 @@ void DirectCr::InsertPoints() {
 }
 
 void DirectCr::Open() {
-    if (!placed_) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-        placed_ = true;
-    }
     show();
     raise();
     activateWindow();
@@ -277,6 +273,8 @@ void ShowDirectCreator() {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "MainForm") owner = window;
         theDialog = new DirectCr(owner);
+        GiveDialogManners(*theDialog);
+        AddToolTips(*theDialog);
     }
     theDialog->Open();
 }

@@ -88,5 +88,4 @@ private:
     void InsertPoints();
 
     DcPictureBox* boxes_[DcBoxCount] = {};
-    bool placed_ = false;
 };

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "modelling/forms/AddPolyForm.h"
 #include "workspace/forms/CaptionFit.h"
@@ -59,8 +58,6 @@ void EditPosForm::BuildButtons() {
 
 void EditPosForm::Open() {
     if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
         show();  // the show refills
     } else {
         Activate();

@@ -9,6 +9,7 @@
 #include "modelling/forms/RotateMirror.h"
 #include "modelling/forms/Stretch.h"
 #include "modelling/forms/ViewForm.h"
+#include "workspace/forms/DialogManners.h"
 #include "workspace/forms/MainForm.h"
 
 namespace {
@@ -22,12 +23,15 @@ void ConnectItem(MainForm& form, const char* name, Handler handler) {
 void ConnectToolsToMainForm(MainForm& form) {
     form.AddDialog("RotateMirror", [&form] { return new RotateMirror(&form); });
     form.AddDialog("Stretch", [&form] { return new Stretch(&form); });
-    form.AddDialog("ViewForm", [&form] { return new ViewForm(&form); });
+    form.AddDialog("ViewForm", [&form] {
+        auto* dialog = new ViewForm(&form);
+        FollowSelectionWhileShown(form, *dialog, [dialog] { dialog->FollowSelection(); });
+        return dialog;
+    });
     ConnectItem(form, "EditSzeneRotate",
                 [&form] { form.Dialog<RotateMirror>("RotateMirror")->Open(); });
     ConnectItem(form, "EditSzeneStretch", [&form] { form.Dialog<Stretch>("Stretch")->Open(); });
-    ConnectItem(form, "EditSzeneVisible",
-                [&form] { form.Dialog<ViewForm>("ViewForm")->OpenCentred(); });
+    ConnectItem(form, "EditSzeneVisible", [&form] { form.Dialog<ViewForm>("ViewForm")->Open(); });
     ConnectItem(form, "EditSzenePolyDen", [] { EditSzenePolyDenClick(); });
     ConnectItem(form, "EditSzeneOptimize", [] { EditSzeneOptimizeClick(); });
     ConnectItem(form, "EditSzeneConnNearPoint", [] { EditSzeneConnNearPointClick(); });

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "modelling/Transforms.h"
 #include "workspace/forms/CaptionFit.h"
@@ -41,14 +40,6 @@ void ViewForm::BuildButtons() {
             &QPushButton::clicked, this, &ViewForm::AcceptClicked);
     connect(AddButton(this, "Cancel", "Cancel", TwipRect(3600, 1620, 1215, 375)),
             &QPushButton::clicked, this, &QWidget::hide);
-}
-
-void ViewForm::OpenCentred() {
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
-    Open();
 }
 
 // A group of option buttons cannot be emptied while it is exclusive.

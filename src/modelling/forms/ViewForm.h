@@ -11,9 +11,8 @@ class ViewForm : public ToolDialog {
     Q_OBJECT
 public:
     explicit ViewForm(QWidget* owner);
-
-    // Shows the dialog centred on the screen.
-    void OpenCentred();
+    // The selection changed while the dialog is open: it shows the new one's sides.
+    void FollowSelection() { Activate(); }
 
 protected:
     void Activate() override;

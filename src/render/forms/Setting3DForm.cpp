@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 
 #include "render/Setting3DLogic.h"
+#include "workspace/KeptSettings.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
@@ -87,10 +87,6 @@ void Setting3DForm::Open() {
         LoadAsAtStart();  // a dialog loaded anew starts from its empty label
         loadOnShow_ = false;
     }
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     show();
     raise();
     activateWindow();
@@ -123,6 +119,7 @@ void Setting3DForm::closeEvent(QCloseEvent* event) {
 
 void Setting3DForm::AcceptClicked() {
     Setting3DAccept(resolut_->currentIndex(), indLight_->text().toStdString());
+    StoreKeptSettings();
     hide();
 }
 

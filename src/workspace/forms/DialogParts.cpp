@@ -16,7 +16,8 @@
 namespace {
 // The buttons by which a dialog is accepted or left, by their control names; a dialog has at
 // most one of each.
-const char* const AcceptButtonNames[] = {"OK", "Accept", "DoIt", "SaveButt", "RestoreButt"};
+const char* const AcceptButtonNames[] = {"OK",       "Accept",      "DoIt",
+                                         "SaveButt", "RestoreButt", "OKButton"};
 // The Enter key press that a control acting on Enter itself has just seen: the toolkit hands the
 // same event on to the dialog when the control leaves it unaccepted.
 const QEvent* enterKeptByControl = nullptr;
@@ -38,7 +39,7 @@ protected:
     }
 };
 
-const char* const CancelButtonNames[] = {"Cancel", "CancelButt"};
+const char* const CancelButtonNames[] = {"Cancel", "CancelButt", "CancelButton"};
 
 template <size_t N>
 QPushButton* FirstShownButton(QWidget& dialog, const char* const (&names)[N]) {

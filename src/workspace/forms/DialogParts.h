@@ -12,8 +12,9 @@ class QPushButton;
 class QWidget;
 
 // Object name, caption, the forms' font, the light grey background and a fixed size in twips.
-// Enter presses the dialog's accepting button (OK, Accept, DoIt, SaveButt or RestoreButt) and
-// Esc its Cancel or CancelButt, or closes it as its close box would when it has none.
+// Enter presses the dialog's accepting button (OK, Accept, DoIt, SaveButt, RestoreButt or
+// OKButton) and Esc its Cancel, CancelButt or CancelButton, or closes it as its close box would
+// when it has none.
 void StyleDialog(QWidget* dialog, const char* name, const char* caption, float widthTwips,
                  float heightTwips);
 

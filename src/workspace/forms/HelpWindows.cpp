@@ -1,12 +1,21 @@
 #include "workspace/forms/HelpWindows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "workspace/GuideText.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
 
@@ -28,11 +37,8 @@ const Library Libraries[] = {
     {"Highway", "the software rasterizer's vector units", "Apache License 2.0"},
 };
 
+// The place of its first showing is the main window's choice (see MainForm::Dialog).
 void ShowBeside(QWidget& window) {
-    if (!window.isVisible() && window.parentWidget()) {
-        const QRect main = window.parentWidget()->frameGeometry();
-        window.move(main.topLeft() + QPoint(main.width() / 2, 40));
-    }
     window.show();
     window.raise();
     window.activateWindow();
@@ -62,11 +68,48 @@ UserGuideWindow::UserGuideWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     text_->setOpenExternalLinks(true);
     text_->setSearchPaths({":/guide"});
     QFile guide(":/guide/user-guide.md");
-    if (guide.open(QIODevice::ReadOnly)) text_->setMarkdown(QString::fromUtf8(guide.readAll()));
+    if (guide.open(QIODevice::ReadOnly))
+        text_->setMarkdown(GuideWithCaptions(QString::fromUtf8(guide.readAll())));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text_);
     resize(TwipsToPixels(10500), TwipsToPixels(10500));
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence("Ctrl+W")})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    text_->viewport()->installEventFilter(this);
+}
+
+bool UserGuideWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_->viewport() && event->type() == QEvent::Resize) FitPictures();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each picture at its own size, or narrower to fit the window's width, its proportions kept.
+void UserGuideWindow::FitPictures() {
+    QTextDocument* document = text_->document();
+    const int room = text_->viewport()->width() - 2 * static_cast<int>(document->documentMargin());
+    if (room <= 0) return;
+    struct Picture {
+        int position, length;
+        QTextImageFormat format;
+    };
+    std::vector<Picture> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.charFormat().isImageFormat())
+                pictures.push_back({f.position(), f.length(), f.charFormat().toImageFormat()});
+    QTextCursor cursor(document);
+    for (Picture& p : pictures) {
+        const QSize natural = QImageReader(":/guide/" + p.format.name()).size();
+        if (natural.isEmpty()) continue;
+        const int width = std::min(natural.width(), room);
+        if (static_cast<int>(p.format.width()) == width) continue;
+        p.format.setWidth(width);
+        p.format.setHeight(static_cast<double>(natural.height()) * width / natural.width());
+        cursor.setPosition(p.position);
+        cursor.setPosition(p.position + p.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(p.format);
+    }
 }
 
 void UserGuideWindow::Open() { ShowBeside(*this); }

@@ -5,15 +5,21 @@
 
 class QTextBrowser;
 
-// The user guide (docs/user-guide.md, built into the program, with its pictures), in a window of
-// its own beside the main window.
+// The user guide (docs/user-guide.md, built into the program, with its pictures fitted to the
+// window's width and captioned), in a window of its own beside the main window; Esc and Ctrl+W
+// close it.
 class UserGuideWindow : public QWidget {
     Q_OBJECT
 public:
     explicit UserGuideWindow(QWidget* owner);
     void Open();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FitPictures();
+
     QTextBrowser* text_;
 };
 

@@ -16,8 +16,10 @@
 
 #include "render/DeviceSetup.h"
 #include "scene/SceneState.h"
+#include "workspace/AccessKeys.h"
 #include "workspace/EditModes.h"
 #include "workspace/FileCommands.h"
+#include "workspace/KeptSettings.h"
 #include "workspace/MainWindowRules.h"
 #include "workspace/OpenFromDesktop.h"
 #include "workspace/StatusLine.h"
@@ -25,6 +27,7 @@
 #include "workspace/Workspace.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DesktopOpening.h"
+#include "workspace/forms/DialogManners.h"
 #include "workspace/forms/FormUnits.h"
 #include "workspace/forms/HelpWindows.h"
 #include "workspace/forms/MainFormViewCommands.h"
@@ -36,73 +39,79 @@ namespace {
 constexpr float AnzeigeLeft = 240;
 constexpr float AnzeigeTop = 1920;
 
-enum class Entry { Menu, Item, Separator };
+enum class Entry { Menu, Item, Separator, Shown };
 
 struct MenuEntry {
     Entry kind;
     const char* name;
-    const char* caption;
+    const char* caption;  // with its access key (&)
     const char* shortcut;
     const char* parent;  // empty: the menu bar
 };
 
+// The menus, their items and their access keys. Shown: an item of another menu shown here too
+// (one command, one shortcut, one tick).
 const MenuEntry MenuTable[] = {
-    {Entry::Menu, "FileMain", "File", "", ""},
-    {Entry::Item, "FileNew", "New", "Ctrl+N", "FileMain"},
-    {Entry::Item, "FileOpen", "Open...", "Ctrl+O", "FileMain"},
-    {Entry::Item, "FileSave", "Save", "Ctrl+S", "FileMain"},
-    {Entry::Item, "FileSaveAs", "Save as...", "", "FileMain"},
-    {Entry::Item, "FileExportGltf", "Export as glTF...", "", "FileMain"},
-    {Entry::Item, "FileExportObj", "Export as OBJ...", "", "FileMain"},
-    {Entry::Item, "FileExit", "Exit", "", "FileMain"},
-    {Entry::Menu, "EditMain", "Edit", "", ""},
-    {Entry::Item, "EditUndo", "Undo", "Ctrl+Z", "EditMain"},
-    {Entry::Item, "EditRedo", "Redo", "Ctrl+Y", "EditMain"},
+    {Entry::Menu, "FileMain", "&File", "", ""},
+    {Entry::Item, "FileNew", "&New", "Ctrl+N", "FileMain"},
+    {Entry::Item, "FileOpen", "&Open...", "Ctrl+O", "FileMain"},
+    {Entry::Item, "FileSave", "&Save", "Ctrl+S", "FileMain"},
+    {Entry::Item, "FileSaveAs", "Save &as...", "", "FileMain"},
+    {Entry::Item, "FileExportGltf", "Export as &glTF...", "", "FileMain"},
+    {Entry::Item, "FileExportObj", "Export as O&BJ...", "", "FileMain"},
+    {Entry::Item, "FileExit", "E&xit", "", "FileMain"},
+    {Entry::Menu, "EditMain", "&Edit", "", ""},
+    {Entry::Item, "EditUndo", "&Undo", "Ctrl+Z", "EditMain"},
+    {Entry::Item, "EditRedo", "&Redo", "Ctrl+Y", "EditMain"},
     {Entry::Separator, "EditUndoLine", "-", "", "EditMain"},
-    {Entry::Item, "EditDel", "Delete", "Del", "EditMain"},
-    {Entry::Item, "EditCopy", "Copy", "Ctrl+C", "EditMain"},
-    {Entry::Item, "EditPasteFile", "Paste from file", "", "EditMain"},
-    {Entry::Item, "EditSelectAll", "Select all", "Ctrl+A", "EditMain"},
-    {Entry::Item, "EditSelectAllNotReady", "Select all which is not complete", "", "EditMain"},
-    {Entry::Item, "EditGetLen", "Get length", "", "EditMain"},
-    {Entry::Item, "EditGetCoord", "Get coordinates", "", "EditMain"},
+    {Entry::Item, "EditDel", "&Delete", "Del", "EditMain"},
+    {Entry::Item, "EditCopy", "&Copy", "Ctrl+C", "EditMain"},
+    {Entry::Item, "EditPasteFile", "&Paste from file", "", "EditMain"},
+    {Entry::Item, "EditSelectAll", "Select &all", "Ctrl+A", "EditMain"},
+    {Entry::Item, "EditSelectAllNotReady", "Select all &which is not complete", "", "EditMain"},
+    {Entry::Item, "EditGetLen", "Get &length", "", "EditMain"},
+    {Entry::Item, "EditGetCoord", "Get c&oordinates", "", "EditMain"},
     {Entry::Menu, "BuildSzeneMain", "&Insert", "", ""},
-    {Entry::Item, "BuildSzeneAddObj", "Add object...", "Ctrl+H", "BuildSzeneMain"},
-    {Entry::Item, "BuildSzeneImportModel", "Import 3D model...", "", "BuildSzeneMain"},
-    {Entry::Item, "BuildSzeneAddLight", "Add / edit directional light source...", "Ctrl+L",
+    {Entry::Item, "BuildSzeneAddObj", "&Add object...", "Ctrl+H", "BuildSzeneMain"},
+    {Entry::Item, "BuildSzeneImportModel", "&Import 3D model...", "", "BuildSzeneMain"},
+    {Entry::Item, "BuildSzeneAddLight", "Add / edit directional &light source...", "Ctrl+L",
      "BuildSzeneMain"},
-    {Entry::Item, "BuildSzeneSetTex", "Set textures...", "Ctrl+T", "BuildSzeneMain"},
-    {Entry::Item, "BuildSzeneSetMat", "Set materials...", "Ctrl+M", "BuildSzeneMain"},
+    {Entry::Item, "BuildSzeneSetTex", "Set &textures...", "Ctrl+T", "BuildSzeneMain"},
+    {Entry::Item, "BuildSzeneSetMat", "Set &materials...", "Ctrl+M", "BuildSzeneMain"},
     {Entry::Menu, "EditSzeneMain", "&Adjustments", "", ""},
-    {Entry::Item, "EditSzeneSetPoly", "Assign textures and materials to polygons...", "Ctrl+B",
+    {Entry::Item, "EditSzeneSetPoly", "&Assign textures and materials to polygons...", "Ctrl+B",
      "EditSzeneMain"},
-    {Entry::Item, "EditSzeneVisible", "Set visibility...", "", "EditSzeneMain"},
-    {Entry::Item, "EditSzeneOptimize", "Optimze object", "", "EditSzeneMain"},
-    {Entry::Menu, "EditSzeneEdit", "Edit polygons", "", "EditSzeneMain"},
-    {Entry::Item, "EditSzenePolyDen", "Increase polygonal density", "", "EditSzeneEdit"},
-    {Entry::Item, "EditSzeneRotate", "Rotate / Mirror...", "", "EditSzeneEdit"},
-    {Entry::Item, "EditSzeneStretch", "Stretch / Compress...", "", "EditSzeneEdit"},
-    {Entry::Menu, "EditSzeneConn", "Connect objects", "", "EditSzeneMain"},
-    {Entry::Item, "EditSzeneConnNearPoint", "Connect near points", "", "EditSzeneConn"},
-    {Entry::Item, "EditSzeneConnPoint", "Connect points together", "", "EditSzeneConn"},
-    {Entry::Item, "EditSzeneConnPoly", "Connect polygons together", "", "EditSzeneConn"},
-    {Entry::Menu, "ViewMain", "View", "", ""},
-    {Entry::Menu, "ZTMain", "&Export/Render", "", ""},
+    {Entry::Item, "EditSzeneVisible", "Set &visibility...", "", "EditSzeneMain"},
+    {Entry::Item, "EditSzeneOptimize", "&Optimze object", "", "EditSzeneMain"},
+    {Entry::Menu, "EditSzeneEdit", "&Edit polygons", "", "EditSzeneMain"},
+    {Entry::Item, "EditSzenePolyDen", "&Increase polygonal density", "", "EditSzeneEdit"},
+    {Entry::Item, "EditSzeneRotate", "&Rotate / Mirror...", "", "EditSzeneEdit"},
+    {Entry::Item, "EditSzeneStretch", "&Stretch / Compress...", "", "EditSzeneEdit"},
+    {Entry::Menu, "EditSzeneConn", "&Connect objects", "", "EditSzeneMain"},
+    {Entry::Item, "EditSzeneConnNearPoint", "Connect &near points", "", "EditSzeneConn"},
+    {Entry::Item, "EditSzeneConnPoint", "Connect &points together", "", "EditSzeneConn"},
+    {Entry::Item, "EditSzeneConnPoly", "Connect p&olygons together", "", "EditSzeneConn"},
+    {Entry::Menu, "ViewMain", "&View", "", ""},
+    {Entry::Menu, "ZTMain", "E&xport/Render", "", ""},
     {Entry::Menu, "ss", "&Render am", "", "ZTMain"},
-    {Entry::Item, "ViewDG", "Polygon model", "Ctrl+F1", "ss"},
-    {Entry::Item, "ViewPreview", "Render", "Ctrl+F3", "ss"},
-    {Entry::Item, "ViewEdit", "Edit model", "Ctrl+F2", "ss"},
-    {Entry::Item, "ViewWalk", "Walk through the map", "Ctrl+F4", "ZTMain"},
+    {Entry::Item, "ViewDG", "&Polygon model", "Ctrl+F1", "ss"},
+    {Entry::Item, "ViewPreview", "&Render", "Ctrl+F3", "ss"},
+    {Entry::Item, "ViewEdit", "&Edit model", "Ctrl+F2", "ss"},
+    {Entry::Item, "ViewWalk", "&Walk through the map", "Ctrl+F4", "ZTMain"},
     {Entry::Separator, "mg", "-", "", "ZTMain"},
     {Entry::Menu, "mm", "&Export", "", "ZTMain"},
-    {Entry::Item, "ZTSaveAsZantorMap", "Save as Zantor map...", "", "mm"},
-    {Entry::Item, "ZTRestoreOriginalMap", "Restore original Zantor map...", "", "mm"},
-    {Entry::Item, "ZTInfo", "Info...", "", "mm"},
-    {Entry::Menu, "ExtraMain", "Tools", "", ""},
-    {Entry::Item, "ExtraSettings", "Settings...", "Ctrl+E", "ExtraMain"},
-    {Entry::Item, "Extra3DSettings", "3D settings...", "", "ExtraMain"},
+    {Entry::Item, "ZTSaveAsZantorMap", "&Save as Zantor map...", "", "mm"},
+    {Entry::Item, "ZTRestoreOriginalMap", "&Restore original Zantor map...", "", "mm"},
+    {Entry::Item, "ZTInfo", "&Info...", "", "mm"},
+    {Entry::Shown, "ViewDG", "", "", "ViewMain"},
+    {Entry::Shown, "ViewEdit", "", "", "ViewMain"},
+    {Entry::Shown, "ViewPreview", "", "", "ViewMain"},
+    {Entry::Shown, "ViewWalk", "", "", "ViewMain"},
+    {Entry::Menu, "ExtraMain", "&Tools", "", ""},
+    {Entry::Item, "ExtraSettings", "&Settings...", "Ctrl+E", "ExtraMain"},
+    {Entry::Item, "Extra3DSettings", "&3D settings...", "", "ExtraMain"},
     {Entry::Menu, "mh", "&Help", "", ""},
-    {Entry::Item, "HelpGuide", "User guide", "F1", "mh"},
+    {Entry::Item, "HelpGuide", "&User guide", "F1", "mh"},
     {Entry::Item, "ExtraInfo", "&About NorrikCAD", "", "mh"},
 };
 
@@ -157,6 +166,10 @@ void MainForm::BuildMenus() {
     for (const MenuEntry& e : MenuTable) {
         QMenu* parent = *e.parent ? menus.at(e.parent) : nullptr;
         QAction* action = nullptr;
+        if (e.kind == Entry::Shown) {
+            parent->addAction(items_.at(e.name));
+            continue;
+        }
         if (e.kind == Entry::Menu) {
             QMenu* menu = parent ? parent->addMenu(e.caption) : menuBar()->addMenu(e.caption);
             menu->setObjectName(e.name);
@@ -218,6 +231,7 @@ void MainForm::BuildEditModeFrame(QWidget* parent) {
     connect(nearMoveCheck_, &QCheckBox::clicked, this, [](bool checked) {
         Workspace().NearMoveChecked = checked;
         NearMoveCheckClick();
+        StoreKeptSettings();
     });
     controls_["NearMoveCheck"] = nearMoveCheck_;
 }
@@ -310,9 +324,16 @@ QWidget* MainForm::Dialog(const std::string& name) {
     if (maker == dialogMakers_.end()) return nullptr;
     QWidget* dialog = maker->second();
     dialogs_[name] = dialog;
+    GiveDialogManners(*dialog);
     AddToolTips(*dialog);
     emit dialogMade(dialog);
     return dialog;
+}
+
+std::vector<std::string> MainForm::DialogNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : dialogMakers_) names.push_back(name);
+    return names;
 }
 
 void MainForm::AddDialog(const std::string& name, std::function<QWidget*()> make) {
@@ -336,7 +357,8 @@ void MainForm::ApplyMenus(const MenuState& menus) {
             reachable = reachable && ruleFor(up);
         action->setEnabled(reachable);
         if (const auto t = menus.captions.find(name); t != menus.captions.end())
-            action->setText(QString::fromStdString(t->second));
+            action->setText(
+                WithAccessKey(QString::fromStdString(t->second), AccessKeyOf(action->text())));
         if (const auto c = menus.checked.find(name);
             c != menus.checked.end() && action->isCheckable())
             action->setChecked(c->second);
@@ -355,6 +377,7 @@ void MainForm::ShowCounters(int16_t polys, int16_t selected, int16_t lights) {
     selPolyCount_->setText(QString::number(selected));
     lightCount_->setText(QString::number(lights));
     ShowSceneState();
+    emit countersShown();
 }
 
 void MainForm::resizeEvent(QResizeEvent* event) {
@@ -396,6 +419,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
     ReleaseDirectX();
     for (QWidget* dialog : findChildren<QWidget*>())
         if (dialog->isWindow()) dialog->hide();
+    StoreKeptSettings();
     event->accept();
 }
 

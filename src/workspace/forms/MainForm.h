@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +42,8 @@ public:
     T* Dialog(const std::string& name) {
         return qobject_cast<T*>(Dialog(name));
     }
+    // The object names of every dialog that can be made.
+    std::vector<std::string> DialogNames() const;
     // How the dialog of that object name is made (owned by this window).
     void AddDialog(const std::string& name, std::function<QWidget*()> make);
     QAction* MenuItem(const std::string& name) const;
@@ -50,6 +53,8 @@ public:
 signals:
     // A dialog has just been made (hidden); it gets the tool tips before this.
     void dialogMade(QWidget* dialog);
+    // The counters were shown anew: the scene or its selection may have changed.
+    void countersShown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,13 +1,12 @@
 #include "workspace/forms/SettingForm.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
+#include "workspace/KeptSettings.h"
 #include "workspace/forms/CaptionFit.h"
 #include "workspace/forms/DialogParts.h"
 #include "workspace/forms/FormUnits.h"
@@ -28,7 +27,7 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
-    StyleDialog(this, "SettingForm", "Settings", 6060, 6150);
+    StyleDialog(this, "SettingForm", "Settings", 6060, 6690);
 
     AddFrame("General", 120, 855, {{"PPM", "Pixel per 1 meter:"}});
     AddFrame("Move", 1140, 1215,
@@ -46,6 +45,9 @@ SettingForm::SettingForm(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     auto* cancel =
         AddButton(this, "Cancel", "Cancel", TwipRect(3900, 5460, ButtonWidth, ButtonHeight));
     connect(cancel, &QPushButton::clicked, this, &SettingForm::CancelClicked);
+    auto* reset = AddButton(this, "ResetDefaults", "Reset to defaults",
+                            TwipRect(180, 6150, ButtonWidth, ButtonHeight));
+    connect(reset, &QPushButton::clicked, this, [this] { Fill(DefaultSettingsTexts()); });
     FitCaptionsToText(*this);
 }
 
@@ -68,17 +70,14 @@ QLineEdit* SettingForm::box(const char* name) const { return findChild<QLineEdit
 
 void SettingForm::Open() {
     SettingsDialogOpened();
-    if (!isVisible()) {
-        const QRect screen = QApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     show();
     raise();
     activateWindow();
 }
 
-void SettingForm::Fill() {
-    const SettingsTexts t = CurrentSettingsTexts();
+void SettingForm::Fill() { Fill(CurrentSettingsTexts()); }
+
+void SettingForm::Fill(const SettingsTexts& t) {
     box("PPM")->setText(Text(t.PPM));
     box("MoveDiff")->setText(Text(t.MoveDiff));
     box("RotateDiff")->setText(Text(t.RotateDiff));
@@ -119,7 +118,9 @@ void SettingForm::closeEvent(QCloseEvent* event) {
 }
 
 void SettingForm::OkClicked() {
-    if (TakeSettingsTexts(Texts())) hide();
+    if (!TakeSettingsTexts(Texts())) return;
+    StoreKeptSettings();
+    hide();
 }
 
 void SettingForm::CancelClicked() {

@@ -24,6 +24,7 @@ private:
     void AddFrame(const char* caption, float top, float height,
                   std::initializer_list<std::pair<const char*, const char*>> boxes);
     void Fill();
+    void Fill(const SettingsTexts& texts);
     SettingsTexts Texts() const;
     void OkClicked();
     void CancelClicked();

@@ -1,5 +1,6 @@
 #pragma once
-// Tool tips for the buttons and check boxes whose caption alone does not say what they do.
+// Tool tips for every control of the main window and of the dialogs: what it does, in what unit,
+// by which key.
 #include <QString>
 
 class QWidget;

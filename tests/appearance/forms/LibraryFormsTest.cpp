@@ -1,5 +1,7 @@
 // The texture and material library dialogs through their real widgets: opened from the menu,
 // libraries built, edited, saved and opened again, and the question when the program ends.
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -136,6 +138,29 @@ TEST_F(LibraryFormsTest, ALibraryOfTwoBitmapsIsBuiltEditedAndSaved) {
     EXPECT_FALSE(texForm->isVisible());
     form->MenuItem("BuildSzeneSetTex")->trigger();  // the same library, kept while hidden
     EXPECT_EQ(Text(texForm, "InfoLabel"), "of 2 selected.");
+}
+
+// "Add new texture" opens in the Textures folder; a bitmap from elsewhere is offered for copying
+// there, and after Yes it is copied under a free name and shown.
+TEST_F(LibraryFormsTest, ABitmapFromElsewhereIsCopiedIntoTheTexturesFolderAndShown) {
+    form->MenuItem("BuildSzeneSetTex")->trigger();
+    Bitmap("Wall.bmp", 2, 2);
+    TempFolder elsewhere;
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const std::string chosen = elsewhere / "Wall.bmp";
+    ASSERT_TRUE(image.save(QString::fromStdString(chosen), "BMP"));
+    prompts.ExpectFileDialog(AddTextureTitle, chosen);
+    prompts.ExpectMessage(BitmapOutsideTexturesMessage, MsgStyle::InfoOk);
+    prompts.ExpectMessage("Copy Wall.bmp into " + TexturesFolder() + " and add it?",
+                          MsgStyle::YesNo, MsgAnswer::Yes);
+    Press(texForm, "NewTex");
+    EXPECT_EQ(prompts.Shown()[0].request.initialDir, TexturesFolder());
+    EXPECT_EQ(Text(texForm, "SizeLabel"), "Size: 16 x 8");
+    EXPECT_EQ(Text(texForm, "InfoLabel"), "of 1 selected.");
+    ASSERT_EQ(TexLibrary().NumLibTex(), 1);
+    EXPECT_EQ(TexLibrary().LibTex[0].name, "Wall 2.bmp");
+    EXPECT_TRUE(std::filesystem::exists(JoinPath(TexturesFolder(), "Wall 2.bmp")));
 }
 
 TEST_F(LibraryFormsTest, TheColourBoxesShowTheEntryAlsoWhenItsBitmapCannotBeShown) {
@@ -278,7 +303,7 @@ TEST_F(LibraryFormsTest, ColouredLabelsAreReadableAndGreyOutWithTheirFrame) {
     }
     auto* green = texForm->findChild<QLabel*>("Laber1");
     ASSERT_NE(green, nullptr);
-    EXPECT_EQ("Green (0.0 - 1.0):", green->text());
+    EXPECT_EQ("Green (0.0 - 1.0):", green->text().remove('&'));
     const QColor shown = green->palette().color(QPalette::Active, QPalette::WindowText);
     EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue())) << "still green";
     green->parentWidget()->setEnabled(false);

@@ -157,7 +157,7 @@ TEST_F(LightFormFlowTest, EveryControlInItsPlaceWithItsCaption) {
         if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
         if (auto* f = qobject_cast<QGroupBox*>(w)) text = f->title();
-        EXPECT_EQ(k.text, text.toStdString());
+        EXPECT_EQ(k.text, text.remove('&').toStdString());  // the words, not the keys
         if (k.geometry.isNull()) continue;
         // The caption fit may widen a label that the machine's font draws wider and push what
         // stands right of it along by a few pixels.

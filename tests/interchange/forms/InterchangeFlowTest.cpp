@@ -4,10 +4,12 @@
 
 #include <sys/wait.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +110,29 @@ TEST_F(InterchangeFlowTest, ImportShowsTheCountsAndAddsTheModelWithTheChosenScal
     EXPECT_EQ(Scene().Polys[0].Tri[0][1].x, 2);
     EXPECT_EQ(Scene().Polys[0].Tri[0][1].z, 0);
     EXPECT_TRUE(form->MenuItem("FileExportGltf")->isEnabled());
+}
+
+// Enter, in the scale box or anywhere in the dialog, presses Import; Esc leaves it.
+TEST_F(InterchangeFlowTest, EnterPressesImportAndEscLeaves) {
+    const std::string path = WriteStrip(2);
+    prompts.ExpectFileDialog(ImportModelTitle, path);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    QWidget* dialog = Find("ImportModelForm");
+    ASSERT_TRUE(dialog->isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &esc);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Scene().NumPolys, 0);
+
+    prompts.ExpectFileDialog(ImportModelTitle, path);
+    form->MenuItem("BuildSzeneImportModel")->trigger();
+    auto* scale = Find<QLineEdit>("ScaleBox");
+    scale->setText("3");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(scale, &enter);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(Scene().NumPolys, 2);
+    EXPECT_EQ(Scene().Polys[0].Tri[0][1].x, 3);  // model (1, 0) scaled by 3
 }
 
 TEST_F(InterchangeFlowTest, AModelThatDoesNotFitIsSimplifiedOnlyWhenAskedAndShowsTheCountFirst) {

@@ -114,7 +114,7 @@ TEST_F(DirectCreatorFlowTest, OpensModelessWithTheDesignedControls) {
         ASSERT_NE(w, nullptr) << t.name;
         const QString shown = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
                                                        : qobject_cast<QAbstractButton*>(w)->text();
-        EXPECT_EQ(shown, t.text) << t.name;
+        EXPECT_EQ(QString(shown).remove('&'), t.text) << t.name;  // the words, not the keys
     }
     EXPECT_TRUE(dialog->findChild<QRadioButton*>("ActWork0")->isChecked());
     EXPECT_EQ(dialog->findChild<QWidget*>("SetPoint")->geometry(), TwipRect(7200, 5280, 3195, 315));

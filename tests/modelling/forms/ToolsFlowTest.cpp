@@ -93,7 +93,7 @@ TEST_F(ToolsFlowTest, DialogsShowTheirCaptionsUnderTheirControlNames) {
     for (const Case& c : cases) {
         auto* button = In<QAbstractButton>(c.dialog, c.name);
         if (button) {
-            EXPECT_EQ(button->text(), c.caption) << c.name;
+            EXPECT_EQ(button->text().remove('&'), c.caption) << c.name;  // the words
         }
     }
     for (const char* box : {"Dreh0", "Dreh1", "Dreh2"}) In<QLineEdit>(rotate, box);

@@ -8,10 +8,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "MainFormFixture.h"
+#include "workspace/GuideText.h"
 
 namespace {
 using HelpFlowTest = MainFormFixture;
@@ -25,7 +29,7 @@ QString SourceFile(const char* relative) {
 TEST_F(HelpFlowTest, F1ShowsTheGuideTheReadmeLinksWithItsPictures) {
     form->show();
     EXPECT_EQ("F1", form->MenuItem("HelpGuide")->shortcut().toString());
-    EXPECT_EQ("User guide", form->MenuItem("HelpGuide")->text());
+    EXPECT_EQ("&User guide", form->MenuItem("HelpGuide")->text());
     form->MenuItem("HelpGuide")->trigger();
     auto* window = Find("UserGuide");
     ASSERT_TRUE(window->isVisible());
@@ -48,6 +52,59 @@ TEST_F(HelpFlowTest, F1ShowsTheGuideTheReadmeLinksWithItsPictures) {
         ++pictures;
     }
     EXPECT_GE(pictures, 5);
+}
+
+// Every picture fits the window's width, with its proportions, and has its caption under it;
+// Esc and Ctrl+W close the window.
+TEST_F(HelpFlowTest, TheGuidesPicturesFitTheWindowWithCaptionsAndKeysCloseIt) {
+    form->show();
+    form->MenuItem("HelpGuide")->trigger();
+    auto* window = Find("UserGuide");
+    auto* text = Find<QTextBrowser>("GuideText");
+    window->resize(320, 500);
+    QApplication::processEvents();
+    const int room = text->viewport()->width();
+    int pictures = 0;
+    QTextBlock previous;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) continue;
+            ++pictures;
+            const QTextImageFormat image = format.toImageFormat();
+            EXPECT_GT(image.width(), 0) << image.name().toStdString();
+            EXPECT_LE(image.width(), room) << image.name().toStdString();
+            EXPECT_FALSE(block.next().text().trimmed().isEmpty())
+                << image.name().toStdString() << " has no caption";
+        }
+    }
+    EXPECT_GE(pictures, 5);
+    EXPECT_TRUE(text->toPlainText().contains("The main window"));
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence("Ctrl+W")}) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QTest::keySequence(window, keys);
+        EXPECT_FALSE(window->isVisible()) << keys.toString().toStdString();
+    }
+}
+
+// A picture keeps the line written under it as its caption; one without gets its alt text.
+TEST(GuideTextTest, EachPictureGetsACaption) {
+    struct Case {
+        const char* markdown;
+        const char* shown;
+    } cases[] = {
+        {"![The main window](a.png)\n\nText",
+         "![The main window](a.png)\n\n*The main window*\n\n\nText"},
+        {"![A](a.png) ![B](b.png)", "![A](a.png)\n\n*A*\n\n![B](b.png)\n\n*B*\n"},
+        {"![A](a.png)\nThe caption under it", "![A](a.png)\n\n*The caption under it*"},
+        {"![A](a.png)\n*Already set*", "![A](a.png)\n\n*Already set*"},
+        {"![A *b*](a.png)", "![A *b*](a.png)\n\n*A \\*b\\**\n"},
+        {"```\n![A](a.png)\n```", "```\n![A](a.png)\n```"},
+        {"Text with ![inline](a.png) picture", "Text with ![inline](a.png) picture"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GuideWithCaptions(c.markdown), c.shown) << c.markdown;
 }
 
 TEST_F(HelpFlowTest, AboutShowsVersionLicenceAndLibrariesAndOffersQtsOwnBox) {

@@ -167,14 +167,15 @@ TEST_F(MainFormTest, MenusHaveTheirCaptionsShortcutsAndPlaces) {
         QAction* action = form->MenuItem(c.name);
         ASSERT_NE(action, nullptr) << c.name;
         EXPECT_EQ(action->objectName(), c.name);
-        EXPECT_EQ(action->text(), c.caption) << c.name;
+        // The words as they stand; the access keys are another test's.
+        EXPECT_EQ(action->text().remove('&'), QString(c.caption).remove('&')) << c.name;
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), c.shortcut) << c.name;
         const QList<QAction*> siblings =
             *c.parent ? Find<QMenu>(c.parent)->actions() : form->menuBar()->actions();
         EXPECT_TRUE(siblings.contains(action)) << c.name << " in " << c.parent;
     }
     EXPECT_EQ(form->menuBar()->actions().size(), 8);
-    EXPECT_TRUE(Find<QMenu>("ViewMain")->actions().isEmpty());
+    EXPECT_EQ(Find<QMenu>("ViewMain")->actions().size(), 4);  // the view modes
     const QList<QAction*> exportRender = Find<QMenu>("ZTMain")->actions();
     ASSERT_EQ(exportRender.size(), 4);
     EXPECT_EQ(exportRender[1]->objectName(), "ViewWalk");

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SettingFormTest, LaysOutFramesLabelsAndBoxes) {
     EXPECT_EQ(dialog->windowTitle(), "Settings");
-    EXPECT_EQ(dialog->size(), QSize(404, 410));
+    EXPECT_EQ(dialog->size(), QSize(404, 446));  // with a row for "Reset to defaults"
     struct Case {
         const char* box;
         const char* frame;
@@ -63,14 +63,15 @@ TEST_F(SettingFormTest, LaysOutFramesLabelsAndBoxes) {
         EXPECT_EQ(box->geometry(), TwipRect(5040, c.boxTop, 615, 285)) << c.box;
         bool labelled = false;
         for (QLabel* label : frame->findChildren<QLabel*>())
-            labelled = labelled || (label->text() == c.label && label->x() == TwipsToPixels(120));
+            labelled = labelled ||
+                       (label->text().remove('&') == c.label && label->x() == TwipsToPixels(120));
         EXPECT_TRUE(labelled) << c.label;
     }
     EXPECT_EQ(dialog->findChild<QPushButton*>("OK")->geometry(), TwipRect(180, 5520, 2055, 495));
-    EXPECT_EQ(dialog->findChild<QPushButton*>("OK")->text(), "OK");
+    EXPECT_EQ(dialog->findChild<QPushButton*>("OK")->text().remove('&'), "OK");
     EXPECT_EQ(dialog->findChild<QPushButton*>("Cancel")->geometry(),
               TwipRect(3900, 5460, 2055, 495));
-    EXPECT_EQ(dialog->findChild<QPushButton*>("Cancel")->text(), "Cancel");
+    EXPECT_EQ(dialog->findChild<QPushButton*>("Cancel")->text().remove('&'), "Cancel");
 }
 
 TEST_F(SettingFormTest, ShowsTheCurrentSettings) {

@@ -86,17 +86,17 @@ TEST_F(UndoFlowTest, FloorCuboidMoveDeleteThenUndoThreeTimesAndRedoTwice) {
     EXPECT_FALSE(undo->isEnabled());
     AddBySize(1, {"4", "4", nullptr, "0", "2", "2", nullptr});
     ASSERT_EQ(Scene().NumPolys, 4);
-    EXPECT_EQ(undo->text(), "Undo Add a floor");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Add a floor");
     EXPECT_TRUE(undo->isEnabled());
 
     AddBySize(4, {"1", "1", "1", "0", "1", "1", nullptr});
     ASSERT_EQ(Scene().NumPolys, 10);
-    EXPECT_EQ(undo->text(), "Undo Add a cuboid");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Add a cuboid");
     const std::vector<Poly> built = Polys();
 
     Find<QPushButton>("MoveButt0")->click();
     Idle();
-    EXPECT_EQ(undo->text(), "Undo Move");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Move");
     const std::vector<Poly> moved = Polys();
     ASSERT_FALSE(Same(moved, built));
 
@@ -104,31 +104,31 @@ TEST_F(UndoFlowTest, FloorCuboidMoveDeleteThenUndoThreeTimesAndRedoTwice) {
     form->MenuItem("EditDel")->trigger();
     Idle();
     ASSERT_EQ(Scene().NumPolys, 4);
-    EXPECT_EQ(undo->text(), "Undo Delete");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Delete");
     EXPECT_FALSE(redo->isEnabled());
 
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Same(Polys(), moved)) << "the deleted cuboid is back where it was moved";
     EXPECT_EQ(Scene().NumSelPolys, 6);
-    EXPECT_EQ(redo->text(), "Redo Delete");
+    EXPECT_EQ(redo->text().remove('&'), "Redo Delete");
     EXPECT_EQ(form->findChild<QLabel*>("PolyCount")->text(), "10");
 
     undo->trigger();
     EXPECT_TRUE(Same(Polys(), built));
-    EXPECT_EQ(undo->text(), "Undo Add a cuboid");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Add a cuboid");
 
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Scene().NumPolys, 4);
-    EXPECT_EQ(undo->text(), "Undo Add a floor");
-    EXPECT_EQ(redo->text(), "Redo Add a cuboid");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Add a floor");
+    EXPECT_EQ(redo->text().remove('&'), "Redo Add a cuboid");
     EXPECT_FALSE(Scene().Saved);
 
     Keys(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Same(Polys(), built));
     Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Same(Polys(), moved));
-    EXPECT_EQ(redo->text(), "Redo Delete");
-    EXPECT_EQ(undo->text(), "Undo Move");
+    EXPECT_EQ(redo->text().remove('&'), "Redo Delete");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Move");
 }
 
 TEST_F(UndoFlowTest, UndoWaitsWhileCornersAreCollectedAndInThePreviewMenu) {
@@ -155,7 +155,7 @@ TEST_F(UndoFlowTest, TypingInTheLightDialogIsOneStepPerBox) {
     dialog->findChild<QPushButton*>("NewLight")->click();
     Idle();
     ASSERT_EQ(Scene().NumLights, 1);
-    EXPECT_EQ(undo->text(), "Undo Add / edit directional light sources");
+    EXPECT_EQ(undo->text().remove('&'), "Undo Add / edit directional light sources");
     const Light added = Scene().Lights[0];
 
     auto type = [](QLineEdit* box, const QString& text) {

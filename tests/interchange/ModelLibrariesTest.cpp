@@ -82,7 +82,7 @@ protected:
     }
 
     // Imports as the dialog's OK does; the step is recorded as the window does after a command.
-    std::vector<std::string> Import(const ChosenModel& chosen) {
+    std::vector<std::string> Import(ChosenModel& chosen) {
         const PreparedPolys prepared = PrepareImport(chosen, {});
         EXPECT_EQ(prepared.error, "");
         std::vector<std::string> notices =
@@ -90,7 +90,10 @@ protected:
         RecordSceneChanges();
         return notices;
     }
-    std::vector<std::string> Import(const std::string& path) { return Import(Read(path)); }
+    std::vector<std::string> Import(const std::string& path) {
+        ChosenModel chosen = Read(path);
+        return Import(chosen);
+    }
 
     // Two textured materials (one picture each), a plain coloured material and one whose picture
     // is missing.
@@ -207,7 +210,7 @@ TEST_F(ModelLibrariesTest, UndoTakesTheEntriesAndBitmapsOutAndRedoPutsThemBack) 
     GiveLibraries();
     TempFolder::Write(Scene().TexFilePath, TextureLibraryText({{"old.bmp", 0xFF000000u}}));
     const FolderState before = StateOf(app.Path());
-    const ChosenModel chosen = Read(WriteModel());
+    ChosenModel chosen = Read(WriteModel());
     Import(chosen);
     const FolderState after = StateOf(app.Path());
     ASSERT_EQ(Textures().size(), 4u);
@@ -356,7 +359,7 @@ TEST_F(ModelLibrariesTest, ALibraryThatFailsHalfWayTakesBackEverythingTheImportW
 // material library): the next start leaves the program's folder as it was before the import.
 TEST_F(ModelLibrariesTest, AnImportKilledAfterAnyWriteIsTakenBackAtTheNextStart) {
     GiveLibraries();
-    const ChosenModel chosen = Read(WriteModel());
+    ChosenModel chosen = Read(WriteModel());
     const PreparedPolys prepared = PrepareImport(chosen, {});
     const FolderState before = StateOf(app.Path());
     static int writesLeft;

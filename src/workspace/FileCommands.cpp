@@ -119,10 +119,9 @@ bool ConfirmUnsavedChanges() {
     if (Scene().Saved) return true;
     switch (ThePrompts().Message(UnsavedChangesMessage, MsgStyle::YesNoCancel)) {
         case MsgAnswer::Yes: {
-            // A cancelled Save as lets the command go on, but a save that failed to write or was
-            // declined stops it, so the unsaved scene is never thrown away without being saved.
-            const SaveOutcome outcome = RunSave();
-            return outcome == SaveOutcome::Written || outcome == SaveOutcome::Cancelled;
+            // The user asked for the scene to be kept: a save that was cancelled, declined or
+            // failed ends the command as Cancel does, so the unsaved scene is never thrown away.
+            return RunSave() == SaveOutcome::Written;
         }
         case MsgAnswer::No:
             return true;

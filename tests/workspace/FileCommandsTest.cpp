@@ -90,15 +90,29 @@ TEST_F(FileCommandsTest, TheUnsavedChangesPromptByAnswer) {
     EXPECT_TRUE(FileExists(dir / "yes.obj"));
 }
 
-TEST_F(FileCommandsTest, YesWithANeverSavedSceneGoesOnEvenWhenSaveAsIsCancelled) {
+// Yes asked for the scene to be kept: Save as cancelled ends the command with nothing changed.
+TEST_F(FileCommandsTest, YesWithANeverSavedSceneStopsWhenSaveAsIsCancelled) {
     AddSquares(1);
-    prompts.ExpectMessage(
-        "The file hasn't been saved since the last change. Do you wish to save the file now?",
-        MsgStyle::YesNoCancel, MsgAnswer::Yes);
-    prompts.ExpectFileDialog("Save 3d object as", "");
-    EXPECT_TRUE(ConfirmUnsavedChanges());
-    EXPECT_FALSE(s.Saved);
-    EXPECT_EQ("", s.ScenePath);
+    for (const std::string& cancel : {std::string(), dir / "*.obj"}) {
+        prompts.ExpectMessage(
+            "The file hasn't been saved since the last change. Do you wish to save the file now?",
+            MsgStyle::YesNoCancel, MsgAnswer::Yes);
+        prompts.ExpectFileDialog("Save 3d object as", cancel);
+        EXPECT_FALSE(ConfirmUnsavedChanges());
+        EXPECT_FALSE(s.Saved);
+        EXPECT_EQ("", s.ScenePath);
+    }
+    // New and Open stop there too; the scene stays as it was.
+    for (void (*command)() : {&FileNew, &FileOpen}) {
+        prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+        prompts.ExpectFileDialog(SaveSceneTitle, "");
+        command();
+        EXPECT_EQ(1, s.NumPolys);
+        EXPECT_FALSE(s.Saved);
+    }
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectFileDialog(SaveSceneTitle, "");
+    EXPECT_FALSE(ConfirmLeavingProgram());
 }
 
 TEST_F(FileCommandsTest, YesStopsTheCommandWhenTheSaveFails) {

@@ -91,6 +91,10 @@ bool ChooseAndReadModel(ChosenModel& chosen) {
     request.filter = ModelFilePattern;
     const std::string path = ThePrompts().FileDialog(request);
     if (path.empty() || path.find('*') != std::string::npos) return false;
+    return ReadChosenModel(path, chosen);
+}
+
+bool ReadChosenModel(const std::string& path, ChosenModel& chosen) {
     ThePrompts().SetBusy(true);
     ModelReadResult read = ReadModelFile(path);
     ThePrompts().SetBusy(false);

@@ -49,3 +49,5 @@ struct ChosenModel {
     ModelData model;
 };
 bool ChooseAndReadModel(ChosenModel& chosen);
+// The same without the file dialog, for a model chosen elsewhere (File › Open on a model).
+bool ReadChosenModel(const std::string& path, ChosenModel& chosen);

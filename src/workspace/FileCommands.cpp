@@ -180,7 +180,39 @@ void FileOpen() {
     OpenScenePath(path);
 }
 
+namespace {
+std::function<void(const std::string&)>& WavefrontImport() {
+    static std::function<void(const std::string&)> import;
+    return import;
+}
+
+// A model where a scene was expected: offered to the import when the window installed it.
+void OfferWavefrontImport(const std::string& path) {
+    if (!WavefrontImport()) {
+        ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return;
+    }
+    if (ThePrompts().Message(OfferWavefrontImportQuestion(path), MsgStyle::YesNo) ==
+        MsgAnswer::Yes)
+        WavefrontImport()(path);
+}
+}  // namespace
+
+void SetWavefrontImport(std::function<void(const std::string&)> import) {
+    WavefrontImport() = std::move(import);
+}
+
+std::string OfferWavefrontImportQuestion(const std::string& path) {
+    return "The file " + path +
+           " is a Wavefront OBJ model, not a NorrikCAD scene. Do you wish to import it into the "
+           "scene instead?";
+}
+
 bool OpenScenePath(const std::string& path) {
+    if (LooksLikeWavefrontModel(path)) {
+        OfferWavefrontImport(path);
+        return false;
+    }
     SceneLoad load;
     if (!LoadScene(path, load)) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -113,6 +114,33 @@ TEST_F(FileCommandsTest, YesWithANeverSavedSceneStopsWhenSaveAsIsCancelled) {
     prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
     prompts.ExpectFileDialog(SaveSceneTitle, "");
     EXPECT_FALSE(ConfirmLeavingProgram());
+}
+
+// Open on a Wavefront model offers the import instead of opening it as an empty scene.
+TEST_F(FileCommandsTest, OpenOnAWavefrontModelOffersTheImport) {
+    AddSquares(2);
+    s.Saved = true;
+    s.ScenePath = dir / "kept.obj";
+    const std::string model = dir / "crate.obj";
+    TempFolder::Write(model, "# made elsewhere\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+
+    // Without an import installed: the open-error message.
+    ExpectOpen(model);
+    prompts.ExpectMessage(CouldNotOpenMessage(model), MsgStyle::ErrorOk);
+    FileOpen();
+
+    std::vector<std::string> imported;
+    SetWavefrontImport([&](const std::string& path) { imported.push_back(path); });
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        ExpectOpen(model);
+        prompts.ExpectMessage(OfferWavefrontImportQuestion(model), MsgStyle::YesNo, answer);
+        FileOpen();
+        EXPECT_EQ(2, s.NumPolys);
+        EXPECT_EQ(dir / "kept.obj", s.ScenePath);
+        EXPECT_TRUE(s.Saved);
+    }
+    SetWavefrontImport({});
+    EXPECT_EQ(std::vector<std::string>{model}, imported);
 }
 
 TEST_F(FileCommandsTest, YesStopsTheCommandWhenTheSaveFails) {

@@ -11,6 +11,7 @@
 //   triangles in the order they were drawn.
 // So the picture is the same with any number of threads, and with either row kernel. Clear only
 // notes the colour and depth: each band is cleared when a thread reaches it.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,6 +58,22 @@ public:
         float x, y, z, w;
         float attr[AttributeCount];
     };
+    // Each of the six planes keeps the corners inside it and adds a crossing point at both ends
+    // of every run of corners outside. In exact numbers that adds at most one corner per plane;
+    // with rounding, the corners of a sliver can lie on alternate sides of a plane, so a plane can
+    // add one corner per run, up to half the corners it is given. The buffers hold that worst
+    // case after all six planes, so no triangle can overflow them.
+    static constexpr int MaxCornersAfterPlanes(int planes) {
+        int n = 3;
+        for (int i = 0; i < planes; ++i) n += n / 2;
+        return n;
+    }
+    static constexpr int MaxClipCorners = MaxCornersAfterPlanes(6);
+    using ClippedCorners = std::array<ClipVertex, MaxClipCorners>;
+    // Clips a triangle to the view volume; the count of corners of the convex polygon left
+    // (fewer than 3: nothing is left).
+    static int ClipToViewVolume(const ClipVertex* corners, ClippedCorners& out);
+
     struct ScreenVertex {
         float x, y, z, invW;
         float attrOverW[AttributeCount];

@@ -20,6 +20,17 @@
 #include "render/Device.h"
 #include "render/Lighting.h"
 
+// The most corners a triangle clipped by `planes` planes can have. Each plane keeps the corners
+// inside it and adds a crossing point at both ends of every run of corners outside. In exact
+// numbers that adds at most one corner per plane; with rounding, the corners of a sliver can lie
+// on alternate sides of a plane, so a plane can add one corner per run, up to half the corners it
+// is given. The clip buffers hold that worst case, so no triangle can overflow them.
+constexpr int ClipCornersAfterPlanes(int planes) {
+    int n = 3;
+    for (int i = 0; i < planes; ++i) n += n / 2;
+    return n;
+}
+
 class SoftwareDevice : public Device {
 public:
     // How rows are drawn: a pixel at a time, or several at once with the processor's widest
@@ -58,17 +69,7 @@ public:
         float x, y, z, w;
         float attr[AttributeCount];
     };
-    // Each of the six planes keeps the corners inside it and adds a crossing point at both ends
-    // of every run of corners outside. In exact numbers that adds at most one corner per plane;
-    // with rounding, the corners of a sliver can lie on alternate sides of a plane, so a plane can
-    // add one corner per run, up to half the corners it is given. The buffers hold that worst
-    // case after all six planes, so no triangle can overflow them.
-    static constexpr int MaxCornersAfterPlanes(int planes) {
-        int n = 3;
-        for (int i = 0; i < planes; ++i) n += n / 2;
-        return n;
-    }
-    static constexpr int MaxClipCorners = MaxCornersAfterPlanes(6);
+    static constexpr int MaxClipCorners = ClipCornersAfterPlanes(6);
     using ClippedCorners = std::array<ClipVertex, MaxClipCorners>;
     // Clips a triangle to the view volume; the count of corners of the convex polygon left
     // (fewer than 3: nothing is left).

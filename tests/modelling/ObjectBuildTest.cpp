@@ -129,6 +129,7 @@ TEST_F(ObjectBuildTest, EveryObjectBySizeRestsOnTheBeginHeight) {
     for (int kind = 0; kind < 8; ++kind) {
         SCOPED_TRACE(kind);
         Scene().NumPolys = 0;
+        if (kind == 3) prompts.ExpectMessage(CurvatureQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
         ASSERT_TRUE(BuildObject(kind, RowsForObject(kind), texts));
         ASSERT_GT(Scene().NumPolys, 0);
         float lowest = 1e30f;

@@ -305,7 +305,7 @@ TEST_F(SceneFilesTest, AUtf8MarkIsSkippedAndUtf16IsRefused) {
     const std::string mark = "\xEF\xBB\xBF";
     TempFolder::Write(dir / "marked.obj", mark + sceneText);
     TempFolder::Write(dir / "marked.lig", mark + lightText);
-    FreshScene();
+    s.NumPolys = s.NumLights = 0;  // the library names stay: they are not the files' to set
     SceneLoad load;
     ASSERT_TRUE(LoadScene(dir / "marked.obj", load));
     EXPECT_TRUE(load.lightFileFound);

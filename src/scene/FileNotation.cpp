@@ -183,8 +183,14 @@ void NotationReader::CheckStart() {
     if (utf16Mark || start.substr(0, 2).find('\0') != std::string_view::npos) Stop(true);
 }
 
-void NotationReader::SkipBlanks() {
+inline void NotationReader::SkipBlanks() {
     if (!startChecked_) CheckStart();
+    // Most values follow a line end and start the next line straight away.
+    if (pos_ + 2 < text_.size() && text_[pos_] == '\r' && text_[pos_ + 1] == '\n' &&
+        !IsSpace(text_[pos_ + 2]) && !IsLineEnd(text_[pos_ + 2])) {
+        pos_ += 2;
+        return;
+    }
     for (;;) {
         while (pos_ < text_.size() && (IsSpace(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
         if (pos_ < text_.size() || !Fill()) return;
@@ -212,7 +218,7 @@ bool NotationReader::FieldComplete(size_t& scanned) const {
     return false;
 }
 
-bool NotationReader::HaveField() {
+inline bool NotationReader::HaveField() {
     SkipBlanks();
     if (pos_ >= text_.size()) return false;
     if (pos_ < wholeFieldsEnd_) return true;

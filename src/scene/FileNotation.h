@@ -77,10 +77,10 @@ private:
     bool NextField(std::string_view& field, bool& readable);
     void SkipField();
     bool ReadWhole(int64_t& value, int64_t lowest, int64_t highest);
-    void SkipBlanks();
+    [[gnu::always_inline]] inline void SkipBlanks();
     // Makes sure the text from pos_ holds the whole next field (up to its separator) or the
     // file's end; false when there is no value left.
-    bool HaveField();
+    [[gnu::always_inline]] inline bool HaveField();
     bool FieldComplete(size_t& scanned) const;
     bool Fill();
     void NoteLastLineEnd();

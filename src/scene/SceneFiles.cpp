@@ -295,9 +295,12 @@ struct SceneTables {
     int16_t numPolys = 0, numLights = 0;
 };
 
-std::unique_ptr<SceneTables> KeepTables() {
+// The copy lives on from one open to the next: megabytes that a fresh allocation would have to
+// clear and fault in again at every open.
+SceneTables* KeepTables() {
+    static const std::unique_ptr<SceneTables> storage = std::make_unique<SceneTables>();
     const SceneState& s = Scene();
-    auto kept = std::make_unique<SceneTables>();
+    SceneTables* kept = storage.get();
     kept->polys = s.Polys;
     kept->lights = s.Lights;
     kept->lightOn = s.LightOn;
@@ -333,7 +336,7 @@ void ReadLightsOf(const std::string& path, SceneLoad& load) {
 bool LoadScene(const std::string& path, SceneLoad& load) {
     NotationReader scene = NotationReader::OfFile(path);
     if (!scene.Opened()) return false;
-    const std::unique_ptr<SceneTables> kept = KeepTables();
+    const SceneTables* kept = KeepTables();
     load = SceneLoad{};
     ReadSceneFile(scene, load);
     if (scene.Failed()) {

@@ -1,6 +1,7 @@
 # Fails when a file of the scene core includes a header from a subsystem built on top of it. The
 # scene core may use only itself, the platform interfaces below it, Qt and the standard library.
 # Every other folder of the sources lies above it, so a folder added later is covered at once.
+cmake_policy(SET CMP0057 NEW)
 set(below scene platform)
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
 set(above workspace modelling appearance render export interchange app)

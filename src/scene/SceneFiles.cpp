@@ -105,8 +105,9 @@ bool LooksLikeWavefrontModel(const std::string& path) {
     start.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
     const std::string_view line = FirstLineWithText(start);
     if (line.starts_with('#')) return true;
-    static constexpr std::string_view statements[] = {
-        "v", "vt", "vn", "vp", "f", "l", "p", "o", "g", "s", "mtllib", "usemtl", "usemap", "cstype"};
+    static constexpr std::string_view statements[] = {"v",      "vt",     "vn",     "vp",    "f",
+                                                      "l",      "p",      "o",      "g",     "s",
+                                                      "mtllib", "usemtl", "usemap", "cstype"};
     const std::string_view word = line.substr(0, line.find_first_of(" \t"));
     return word.size() < line.size() &&
            std::find(std::begin(statements), std::end(statements), word) != std::end(statements);

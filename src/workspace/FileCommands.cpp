@@ -192,8 +192,7 @@ void OfferWavefrontImport(const std::string& path) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
         return;
     }
-    if (ThePrompts().Message(OfferWavefrontImportQuestion(path), MsgStyle::YesNo) ==
-        MsgAnswer::Yes)
+    if (ThePrompts().Message(OfferWavefrontImportQuestion(path), MsgStyle::YesNo) == MsgAnswer::Yes)
         WavefrontImport()(path);
 }
 }  // namespace

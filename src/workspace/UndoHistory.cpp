@@ -147,8 +147,8 @@ static_assert(sizeof(Poly::Sel) + sizeof(Poly::Tri) + sizeof(Poly::TexNr) + size
               "the polygon's fields are not the two compared ranges");
 // The other tables have no padding: their bytes are their fields.
 static_assert(sizeof(PickedPoint) == 3 * sizeof(int16_t));
-static_assert(sizeof(Light) == sizeof(int32_t) + 3 * sizeof(Color4) + 2 * sizeof(Vec3) +
-                                   7 * sizeof(float));
+static_assert(sizeof(Light) ==
+              sizeof(int32_t) + 3 * sizeof(Color4) + 2 * sizeof(Vec3) + 7 * sizeof(float));
 
 // Compares the fields of one record from `from` (a record's first byte) on.
 bool FieldsDiffer(Table t, const unsigned char* a, const unsigned char* b, std::size_t from,

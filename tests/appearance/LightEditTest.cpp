@@ -361,8 +361,8 @@ TEST_F(LightEditTest, PositionAndDirectionPickedInTheView) {
 TEST_F(LightEditTest, PickEndedWithoutACornerLeavesTheSceneSaved) {
     InstallLightPickActions(nullptr);
     MakeLights({100}, 0);
-    for (auto [click, message] : {std::pair{&SetPosClick, SetPosMessage},
-                                  std::pair{&SetDirClick, SetDirMessage}}) {
+    for (auto [click, message] :
+         {std::pair{&SetPosClick, SetPosMessage}, std::pair{&SetDirClick, SetDirMessage}}) {
         s.Saved = true;
         prompts.ExpectMessage(message, MsgStyle::InfoOk);
         click();

@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 // Flow tests drive real widgets, so the application object must exist before any test runs. They
 // draw offscreen unless the environment names another platform (the OpenGL tests take a virtual X

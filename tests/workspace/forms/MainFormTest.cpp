@@ -1,6 +1,5 @@
 #include "workspace/forms/MainForm.h"
 
-#include <functional>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -10,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include <QDir>
 #include <QFile>

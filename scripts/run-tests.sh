@@ -7,7 +7,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build/test"
-(cd "$root/build/test" && ctest --output-on-failure)
+# Every test runs on its own, two at a time, in a new random order each run; the programs' whole
+# runs (the tests named "<program>.shuffled") take their tests in a random order too.
+jobs=2
+(cd "$root/build/test" && ctest --output-on-failure -j"$jobs" --schedule-random)
 
 # The same tests with memory and undefined-behaviour checks: any finding ends its test with a
 # failure. The leak checker skips what system libraries keep for the life of the process; the
@@ -19,7 +22,8 @@ cmake --build "$root/build/asan"
 (cd "$root/build/asan" &&
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" &&
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" &&
-  ctest --output-on-failure -E '^render_gl$' &&
-  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^render_gl$')
+  ctest --output-on-failure -j"$jobs" --schedule-random -LE '^render_gl_tests$' &&
+  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" --schedule-random \
+    -L '^render_gl_tests$')
 
 "$root/scripts/fuzz.sh" 60

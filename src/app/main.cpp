@@ -23,6 +23,21 @@
 #include "workspace/forms/MainForm.h"
 #include "workspace/forms/QtPrompts.h"
 #include "workspace/forms/UndoWiring.h"
+#ifdef NORRIK_TEST_HOOKS
+#include "workspace/program/TestHooks.h"
+#endif
+
+namespace {
+// What runs once the recovery offer is answered: nothing in the released program; the crash
+// test's build of it loads a change there.
+std::function<void()> AfterRecoveryOffer() {
+#ifdef NORRIK_TEST_HOOKS
+    return LoadTestChangeNamedInTheEnvironment;
+#else
+    return {};
+#endif
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     // While this thread makes the application object, a second one reads fontconfig's
@@ -59,7 +74,7 @@ int main(int argc, char** argv) {
     StartUpDefaults(screen.x, screen.y);
     MainForm form;
     ConnectSubsystemsToMainForm(form);
-    ConnectAutosaveToMainForm(form);
+    ConnectAutosaveToMainForm(form, AfterRecoveryOffer());
     StartUpEditControls();
     LoadKeptSettings();
     UpdateMenus();

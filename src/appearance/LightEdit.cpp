@@ -95,6 +95,7 @@ void TakePickedValue(std::optional<Vec3>& picked, int firstBox, LightBoxes& boxe
     if (picked && InTable(dialogState.CurLight)) {
         ShowVec(*picked, boxes, firstBox);
         StoreLight(dialogState.CurLight, boxes);
+        Scene().Saved = false;
     }
     picked.reset();
 }
@@ -293,13 +294,11 @@ void LightFormDone(LightBoxes& boxes) {
 }
 
 void SetPosClick() {
-    Scene().Saved = false;
     LeaveRoomForCorners(1);
     StartPickRequest(PickActions::LightPosition, 1, SetPosMessage, MsgStyle::InfoOk);
 }
 
 void SetDirClick() {
-    Scene().Saved = false;
     LeaveRoomForCorners(2);
     StartPickRequest(PickActions::LightDirection, 2, SetDirMessage, MsgStyle::InfoOk);
 }

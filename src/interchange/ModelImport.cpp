@@ -142,6 +142,10 @@ bool ChooseAndReadModel(ChosenModel& chosen) {
     const std::string path = ThePrompts().FileDialog(request);
     if (path.empty() || path.find('*') != std::string::npos) return false;
     NoteLastFolder("Models", path);
+    return ReadChosenModel(path, chosen);
+}
+
+bool ReadChosenModel(const std::string& path, ChosenModel& chosen) {
     auto reader = std::make_shared<ModelReader>();
     ModelReadResult read = reader->ReadFile(path);
     if (!read.model) {

@@ -80,3 +80,5 @@ std::string ModelCountText(size_t modelPolys, size_t room);
 // (after the message "Couldn't import the model <path>." with the reason; none when the user
 // cancelled the reading).
 bool ChooseAndReadModel(ChosenModel& chosen);
+// The same without the file dialog, for a model chosen elsewhere (File › Open on a model).
+bool ReadChosenModel(const std::string& path, ChosenModel& chosen);

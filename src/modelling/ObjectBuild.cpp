@@ -105,7 +105,8 @@ bool BuildBySize(int objKind, const SizeValues& v) {
         case 6:
             return AddCylinder({MakeVec(0, v.B, 0), MakeVec(v.W, top, v.L)}, v.nW, v.nL);
         case 7:
-            return AddBall({0, 0, 0}, v.R, v.nW, v.nL);
+            // Like every other object built by size, the ball rests on the begin height.
+            return AddBall(MakeVec(0, v.B + v.R, 0), v.R, v.nW, v.nL);
         default:
             return true;  // a by-clicking option without its request: nothing to build
     }

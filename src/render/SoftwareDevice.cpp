@@ -16,7 +16,6 @@ namespace {
 constexpr int BandRows = 16;              // the threads take the picture in bands of 16 rows
 constexpr size_t MinDrawsPerThread = 16;  // below this, one thread does all the work
 constexpr size_t DrawsPerRun = 256;       // the threads take the draws in runs of this many
-constexpr int MaxClipVertices = 9;        // a triangle cut by six planes has at most nine corners
 
 using ClipVertex = SoftwareDevice::ClipVertex;
 using ScreenVertex = SoftwareDevice::ScreenVertex;
@@ -346,13 +345,12 @@ bool SoftwareDevice::LeftOut(const ClipVertex* corners, const RecordedDraw& draw
     return Culled(SignedArea(screen, 3), draw.cullMode);
 }
 
-void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
-                                  const Viewport& vp, std::vector<QueuedTriangle>& out) {
-    ClipVertex bufA[MaxClipVertices], bufB[MaxClipVertices];
-    std::copy_n(corners, 3, bufA);
+int SoftwareDevice::ClipToViewVolume(const ClipVertex* corners, ClippedCorners& out) {
+    ClippedCorners other;
+    std::copy_n(corners, 3, out.begin());
     int n = 3;
-    ClipVertex* in = bufA;
-    ClipVertex* next = bufB;
+    ClipVertex* in = out.data();
+    ClipVertex* next = other.data();
     for (int plane = 0; plane < 6 && n >= 3; ++plane) {
         bool allInside = true;
         for (int i = 0; i < n; ++i) allInside = allInside && PlaneDistance(in[i], plane) >= 0;
@@ -360,8 +358,17 @@ void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw&
         n = ClipAgainst(in, n, next, plane);
         std::swap(in, next);
     }
+    if (in != out.data()) std::copy_n(in, std::max(n, 0), out.begin());
+    return n;
+}
+
+void SoftwareDevice::ClipAndQueue(const ClipVertex* corners, const RecordedDraw& draw,
+                                  const Viewport& vp, std::vector<QueuedTriangle>& out) {
+    ClippedCorners clipped;
+    const int n = ClipToViewVolume(corners, clipped);
     if (n < 3) return;
-    ScreenVertex screen[MaxClipVertices];
+    const ClipVertex* in = clipped.data();
+    ScreenVertex screen[MaxClipCorners];
     for (int i = 0; i < n; ++i) {
         // Clipping keeps 0 ≤ z ≤ w, but a corner made on the eye's plane can have w = 0, and huge
         // coordinates overflow: such a triangle has no place on the screen and is left out.

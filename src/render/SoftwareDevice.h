@@ -11,6 +11,7 @@
 //   triangles in the order they were drawn.
 // So the picture is the same with any number of threads, and with either row kernel. Clear only
 // notes the colour and depth: each band is cleared when a thread reaches it.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +19,17 @@
 
 #include "render/Device.h"
 #include "render/Lighting.h"
+
+// The most corners a triangle clipped by `planes` planes can have. Each plane keeps the corners
+// inside it and adds a crossing point at both ends of every run of corners outside. In exact
+// numbers that adds at most one corner per plane; with rounding, the corners of a sliver can lie
+// on alternate sides of a plane, so a plane can add one corner per run, up to half the corners it
+// is given. The clip buffers hold that worst case, so no triangle can overflow them.
+constexpr int ClipCornersAfterPlanes(int planes) {
+    int n = 3;
+    for (int i = 0; i < planes; ++i) n += n / 2;
+    return n;
+}
 
 class SoftwareDevice : public Device {
 public:
@@ -57,6 +69,12 @@ public:
         float x, y, z, w;
         float attr[AttributeCount];
     };
+    static constexpr int MaxClipCorners = ClipCornersAfterPlanes(6);
+    using ClippedCorners = std::array<ClipVertex, MaxClipCorners>;
+    // Clips a triangle to the view volume; the count of corners of the convex polygon left
+    // (fewer than 3: nothing is left).
+    static int ClipToViewVolume(const ClipVertex* corners, ClippedCorners& out);
+
     struct ScreenVertex {
         float x, y, z, invW;
         float attrOverW[AttributeCount];

@@ -122,8 +122,10 @@ NotationReader::NotationReader(NotationReader&& other) noexcept
       pos_(other.pos_),
       fd_(std::exchange(other.fd_, -1)),
       piece_(other.piece_),
+      wholeFieldsEnd_(other.wholeFieldsEnd_),
       opened_(other.opened_),
-      failed_(other.failed_) {}
+      failed_(other.failed_),
+      startChecked_(other.startChecked_) {}
 
 void NotationReader::Stop(bool failed) {
     if (fd_ >= 0) ::close(fd_);
@@ -149,12 +151,46 @@ bool NotationReader::Fill() {
         got = ::read(fd_, text_.data() + before, piece_);
     } while (got < 0 && errno == EINTR);
     text_.resize(before + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-    if (got > 0) return true;
+    if (got > 0) {
+        NoteLastLineEnd();
+        return true;
+    }
     Stop(got < 0);
     return false;
 }
 
-void NotationReader::SkipBlanks() {
+// Every field that starts before the last line end read so far ends before it, so only a field
+// after it needs the look for its end (FieldComplete).
+void NotationReader::NoteLastLineEnd() {
+    size_t i = text_.size();
+    while (i > pos_ && !IsLineEnd(text_[i - 1])) --i;
+    wholeFieldsEnd_ = i;
+}
+
+// A UTF-8 byte-order mark is skipped. Text in UTF-16 (a UTF-16 mark, or a zero byte among the
+// first two, as ASCII text in UTF-16 has) is not the notation: the read fails at once rather than
+// taking nothing from it.
+void NotationReader::CheckStart() {
+    startChecked_ = true;
+    while (text_.size() - pos_ < 3 && Fill()) {
+    }
+    const std::string_view start = std::string_view(text_).substr(pos_, 3);
+    if (start == "\xEF\xBB\xBF") {
+        pos_ += 3;
+        return;
+    }
+    const bool utf16Mark = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+    if (utf16Mark || start.substr(0, 2).find('\0') != std::string_view::npos) Stop(true);
+}
+
+inline void NotationReader::SkipBlanks() {
+    if (!startChecked_) CheckStart();
+    // Most values follow a line end and start the next line straight away.
+    if (pos_ + 2 < text_.size() && text_[pos_] == '\r' && text_[pos_ + 1] == '\n' &&
+        !IsSpace(text_[pos_ + 2]) && !IsLineEnd(text_[pos_ + 2])) {
+        pos_ += 2;
+        return;
+    }
     for (;;) {
         while (pos_ < text_.size() && (IsSpace(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
         if (pos_ < text_.size() || !Fill()) return;
@@ -182,9 +218,10 @@ bool NotationReader::FieldComplete(size_t& scanned) const {
     return false;
 }
 
-bool NotationReader::HaveField() {
+inline bool NotationReader::HaveField() {
     SkipBlanks();
     if (pos_ >= text_.size()) return false;
+    if (pos_ < wholeFieldsEnd_) return true;
     size_t scanned = 0;
     while (fd_ >= 0 && !FieldComplete(scanned)) {
         if (text_.size() - pos_ > MaxValueBytes) {

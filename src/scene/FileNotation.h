@@ -15,6 +15,8 @@
 // separator, so a quote inside a name survives too), or, without quotes, as the bare text. A value
 // that cannot be read is skipped: the read answers false, the caller's slot keeps what it held and
 // the next read goes on with the next value.
+//
+// A UTF-8 byte-order mark at the start is skipped; text in UTF-16 fails the read (Failed()).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,20 +77,24 @@ private:
     bool NextField(std::string_view& field, bool& readable);
     void SkipField();
     bool ReadWhole(int64_t& value, int64_t lowest, int64_t highest);
-    void SkipBlanks();
+    [[gnu::always_inline]] inline void SkipBlanks();
     // Makes sure the text from pos_ holds the whole next field (up to its separator) or the
     // file's end; false when there is no value left.
-    bool HaveField();
+    [[gnu::always_inline]] inline bool HaveField();
     bool FieldComplete(size_t& scanned) const;
     bool Fill();
+    void NoteLastLineEnd();
+    void CheckStart();
     void Stop(bool failed);
 
     std::string text_;
     size_t pos_ = 0;
     int fd_ = -1;  // the file still being read, or -1
     size_t piece_ = PieceBytes;
+    size_t wholeFieldsEnd_ = 0;  // a field starting before this index ends in text_
     bool opened_ = true;
     bool failed_ = false;
+    bool startChecked_ = false;
 };
 
 // Opens a regular file for reading, never waiting on a named pipe or a device; -1 for anything

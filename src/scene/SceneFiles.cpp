@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "scene/AppFolder.h"
 #include "scene/SceneState.h"
@@ -77,6 +79,38 @@ std::string LightFilePath(const std::string& scenePath) {
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+namespace {
+// The first line of the text that holds more than blanks, without its leading blanks.
+std::string_view FirstLineWithText(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        std::string_view line = text.substr(0, end);
+        const size_t start = line.find_first_not_of(" \t");
+        if (start != std::string_view::npos) return line.substr(start);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return {};
+}
+}  // namespace
+
+bool LooksLikeWavefrontModel(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
+    std::string start(4096, '\0');
+    const ssize_t got = ::read(fd, start.data(), start.size());
+    ::close(fd);
+    start.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    const std::string_view line = FirstLineWithText(start);
+    if (line.starts_with('#')) return true;
+    static constexpr std::string_view statements[] = {"v",      "vt",     "vn",     "vp",    "f",
+                                                      "l",      "p",      "o",      "g",     "s",
+                                                      "mtllib", "usemtl", "usemap", "cstype"};
+    const std::string_view word = line.substr(0, line.find_first_of(" \t"));
+    return word.size() < line.size() &&
+           std::find(std::begin(statements), std::end(statements), word) != std::end(statements);
 }
 
 namespace {
@@ -262,9 +296,12 @@ struct SceneTables {
     int16_t numPolys = 0, numLights = 0;
 };
 
-std::unique_ptr<SceneTables> KeepTables() {
+// The copy lives on from one open to the next: megabytes that a fresh allocation would have to
+// clear and fault in again at every open.
+SceneTables* KeepTables() {
+    static const std::unique_ptr<SceneTables> storage = std::make_unique<SceneTables>();
     const SceneState& s = Scene();
-    auto kept = std::make_unique<SceneTables>();
+    SceneTables* kept = storage.get();
     kept->polys = s.Polys;
     kept->lights = s.Lights;
     kept->lightOn = s.LightOn;
@@ -300,7 +337,7 @@ void ReadLightsOf(const std::string& path, SceneLoad& load) {
 bool LoadScene(const std::string& path, SceneLoad& load) {
     NotationReader scene = NotationReader::OfFile(path);
     if (!scene.Opened()) return false;
-    const std::unique_ptr<SceneTables> kept = KeepTables();
+    const SceneTables* kept = KeepTables();
     load = SceneLoad{};
     ReadSceneFile(scene, load);
     if (scene.Failed()) {

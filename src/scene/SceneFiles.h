@@ -19,6 +19,10 @@ std::string LightFilePath(const std::string& scenePath);
 // A name read from a file may only name a file in the folder it is looked for in: no
 // separator, not "." or "..", not empty.
 bool IsPlainFileName(const std::string& name);
+// True when the file at path is a Wavefront OBJ model rather than a scene (both end in ".obj"):
+// its first line that is not blank is a comment or a Wavefront statement ("v 0 1 2", "mtllib
+// a.mtl"), where a scene file starts with its polygon count.
+bool LooksLikeWavefrontModel(const std::string& path);
 
 // The 30 vertex values of one polygon (triangle 0 then 1, vertex 0 to 2: x, y, z, tu, tv).
 void WritePoly(NotationWriter& out, int16_t index);

@@ -120,10 +120,9 @@ bool ConfirmUnsavedChanges() {
     if (Scene().Saved) return true;
     switch (ThePrompts().Message(UnsavedChangesMessage, MsgStyle::YesNoCancel)) {
         case MsgAnswer::Yes: {
-            // A cancelled Save as lets the command go on, but a save that failed to write or was
-            // declined stops it, so the unsaved scene is never thrown away without being saved.
-            const SaveOutcome outcome = RunSave();
-            return outcome == SaveOutcome::Written || outcome == SaveOutcome::Cancelled;
+            // The user asked for the scene to be kept: a save that was cancelled, declined or
+            // failed ends the command as Cancel does, so the unsaved scene is never thrown away.
+            return RunSave() == SaveOutcome::Written;
         }
         case MsgAnswer::No:
             return true;
@@ -183,7 +182,38 @@ void FileOpen() {
     OpenScenePath(path);
 }
 
+namespace {
+std::function<void(const std::string&)>& WavefrontImport() {
+    static std::function<void(const std::string&)> import;
+    return import;
+}
+
+// A model where a scene was expected: offered to the import when the window installed it.
+void OfferWavefrontImport(const std::string& path) {
+    if (!WavefrontImport()) {
+        ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);
+        return;
+    }
+    if (ThePrompts().Message(OfferWavefrontImportQuestion(path), MsgStyle::YesNo) == MsgAnswer::Yes)
+        WavefrontImport()(path);
+}
+}  // namespace
+
+void SetWavefrontImport(std::function<void(const std::string&)> import) {
+    WavefrontImport() = std::move(import);
+}
+
+std::string OfferWavefrontImportQuestion(const std::string& path) {
+    return "The file " + path +
+           " is a Wavefront OBJ model, not a NorrikCAD scene. Do you wish to import it into the "
+           "scene instead?";
+}
+
 bool OpenScenePath(const std::string& path) {
+    if (LooksLikeWavefrontModel(path)) {
+        OfferWavefrontImport(path);
+        return false;
+    }
     SceneLoad load;
     if (!LoadScene(path, load)) {
         ThePrompts().Message(CouldNotOpenMessage(path), MsgStyle::ErrorOk);

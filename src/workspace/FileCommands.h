@@ -30,8 +30,8 @@ std::string ReadCountsMessage(int32_t polysDeclared, int32_t polysRead, int32_t 
 std::string ReplaceUnreadLightFileQuestion(const std::string& path);
 
 // When the scene has unsaved changes, asks whether to save them: Yes saves and the command goes on
-// (also when the user cancels Save as), unless the save failed to write or the user would not
-// let it replace a light file that could not be read; No goes on; Cancel stops. True when the
+// once the scene is written (a cancelled Save as, a failed save, or a light file the user would
+// not let it replace end the command as Cancel does); No goes on; Cancel stops. True when the
 // command may go on.
 bool ConfirmUnsavedChanges();
 
@@ -48,8 +48,13 @@ void FileNew();
 void FileOpen();
 // Open after its prompt and dialog: reads the scene file at path and its light file, with every
 // message of Open, and lists the file among the recently opened scenes. False when the file
-// could not be read (the scene is then left as it was).
+// could not be read (the scene is then left as it was). A Wavefront model (scenes and models both
+// end in ".obj") is not opened: the installed import is offered for it instead.
 bool OpenScenePath(const std::string& path);
+
+// The model import, installed by the window: reads the model at path and shows the import dialog.
+void SetWavefrontImport(std::function<void(const std::string&)> import);
+std::string OfferWavefrontImportQuestion(const std::string& path);
 // True when the scene was written.
 bool FileSave();
 bool FileSaveAs();

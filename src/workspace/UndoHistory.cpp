@@ -138,25 +138,50 @@ bool Differs(const unsigned char* a, const unsigned char* b, std::size_t n) {
     return std::memcmp(a, b, n) != 0;
 }
 
+// A polygon record holds two bytes of padding between its material and its visibility; what they
+// hold is no part of the scene, so records are compared by the bytes of their fields only. The
+// asserts pin the layout: a field added or moved fails the build until the ranges follow.
+constexpr std::size_t PolyHeadEnd = offsetof(Poly, MatNr) + sizeof(Poly::MatNr);
+constexpr std::size_t PolyTailBegin = offsetof(Poly, Visibility);
+static_assert(sizeof(Poly::Sel) + sizeof(Poly::Tri) + sizeof(Poly::TexNr) + sizeof(Poly::TexRot) +
+                      sizeof(Poly::MatNr) + sizeof(Poly::Visibility) ==
+                  PolyHeadEnd + (sizeof(Poly) - PolyTailBegin),
+              "the polygon's fields are not the two compared ranges");
+// The other tables have no padding: their bytes are their fields.
+static_assert(sizeof(PickedPoint) == 3 * sizeof(int16_t));
+static_assert(sizeof(Light) ==
+              sizeof(int32_t) + 3 * sizeof(Color4) + 2 * sizeof(Vec3) + 7 * sizeof(float));
+
+// Compares the fields of one record from `from` (a record's first byte) on.
+bool FieldsDiffer(Table t, const unsigned char* a, const unsigned char* b, std::size_t from,
+                  std::size_t recordSize) {
+    if (t != PolyTable) return Differs(a + from, b + from, recordSize - from);
+    return (from < PolyHeadEnd && Differs(a + from, b + from, PolyHeadEnd - from)) ||
+           Differs(a + PolyTailBegin, b + PolyTailBegin, sizeof(Poly) - PolyTailBegin);
+}
+
 // Adds the runs of records in `from` that differ from the live table.
 void DiffTable(Table t, const TableView& live, const SnapshotBytes& from, std::vector<Run>& runs) {
     const std::size_t rs = live.recordSize;
     std::size_t i = 0;
     while (i < live.count) {
         const std::size_t chunk = std::min(ChunkRecords, live.count - i);
+        // Equal bytes are equal fields; only a chunk that differs is compared field by field.
         if (!Differs(live.data + i * rs, from.data() + i * rs, chunk * rs)) {
             i += chunk;
             continue;
         }
+        auto recordDiffers = [&](std::size_t k) {
+            return FieldsDiffer(t, live.data + k * rs, from.data() + k * rs, 0, rs);
+        };
         const std::size_t end = i + chunk;
         while (i < end) {
-            if (!Differs(live.data + i * rs, from.data() + i * rs, rs)) {
+            if (!recordDiffers(i)) {
                 ++i;
                 continue;
             }
             std::size_t last = i + 1;
-            while (last < live.count && Differs(live.data + last * rs, from.data() + last * rs, rs))
-                ++last;
+            while (last < live.count && recordDiffers(last)) ++last;
             Run run{t, i, last - i, {}, {}};
             run.before.assign(from.data() + i * rs, from.data() + last * rs);
             run.after.assign(live.data + i * rs, live.data + last * rs);
@@ -170,10 +195,10 @@ void DiffTable(Table t, const TableView& live, const SnapshotBytes& from, std::v
 bool ChangesContent(const Run& run) {
     if (run.table == PickedTable) return false;
     if (run.table != PolyTable) return true;
-    const std::size_t keep = offsetof(Poly, Tri);
     for (std::size_t k = 0; k < run.count; ++k) {
-        const std::size_t at = k * sizeof(Poly) + keep;
-        if (Differs(run.before.data() + at, run.after.data() + at, sizeof(Poly) - keep))
+        const std::size_t at = k * sizeof(Poly);
+        if (FieldsDiffer(PolyTable, run.before.data() + at, run.after.data() + at,
+                         offsetof(Poly, Tri), sizeof(Poly)))
             return true;
     }
     return false;

@@ -126,6 +126,10 @@ void DrawWireframe(bool editModel) {
     if (!host) return;
     Canvas& canvas = host->ViewCanvas();
     BusyPointer busy;
+    // A whole redraw is a fresh picture with no rubber band in it: the band's invert mode, left on
+    // by a press whose release never reached the view, would draw every line inverted (lines
+    // drawn twice vanish), so the scene is always drawn plainly.
+    SetViewDrawMode(DrawMode::Copy);
     canvas.Clear();
     DrawContext ctx{canvas, MakeProjection(canvas.Width(), canvas.Height()), editModel};
     DrawPolygons(ctx);

@@ -319,13 +319,14 @@ TEST_F(LightEditTest, PositionAndDirectionPickedInTheView) {
     prompts.ExpectMessage(SetPosMessage, MsgStyle::InfoOk);
     SetPosClick();
     EXPECT_EQ(0, s.NumPicked);
-    EXPECT_FALSE(s.Saved);
+    EXPECT_TRUE(s.Saved) << "nothing has changed before a corner is picked";
     EXPECT_EQ(11, s.PickAction);
     Click(6000, 3000);  // corner A of square 0: the origin is a position like any other
     EXPECT_EQ(1, shown);
     EXPECT_EQ(0, s.PickAction);
     LightFormActivated(boxes);
     EXPECT_EQ((Vec3{0, 0, 0}), s.Lights[0].position);
+    EXPECT_FALSE(s.Saved);
     EXPECT_EQ("0", boxes.Inp[LightBox::PosX]);
     EXPECT_FALSE(LightDialog().PickedLightPos);
 
@@ -354,6 +355,20 @@ TEST_F(LightEditTest, PositionAndDirectionPickedInTheView) {
     EXPECT_FALSE(LightDialog().PickedLightDir);
     LightFormActivated(boxes);
     EXPECT_EQ((Vec3{3, 1, 0}), s.Lights[0].direction);
+}
+
+// Esc ends the pick with nothing picked: the scene is as it was.
+TEST_F(LightEditTest, PickEndedWithoutACornerLeavesTheSceneSaved) {
+    InstallLightPickActions(nullptr);
+    MakeLights({100}, 0);
+    for (auto [click, message] :
+         {std::pair{&SetPosClick, SetPosMessage}, std::pair{&SetDirClick, SetDirMessage}}) {
+        s.Saved = true;
+        prompts.ExpectMessage(message, MsgStyle::InfoOk);
+        click();
+        EndPickRequest();
+        EXPECT_TRUE(s.Saved);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "modelling/ObjectBuild.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "ModellingTestSupport.h"
 #include "modelling/CurvedGenerators.h"
@@ -120,6 +121,32 @@ TEST_F(ObjectBuildTest, SinglePolygonBySizeLiesAtTheBeginHeight) {
     EXPECT_EQ(1, Scene().Polys[0].Sel);
     EXPECT_EQ(1, Scene().SelKind);
     EXPECT_FALSE(Scene().SelCenterValid);
+}
+
+// Every object built by size rests on the begin height; the ball's centre is above the origin.
+TEST_F(ObjectBuildTest, EveryObjectBySizeRestsOnTheBeginHeight) {
+    const SizeTexts texts = {"2", "2", "3", "1.5", "6", "6", "2"};
+    for (int kind = 0; kind < 8; ++kind) {
+        SCOPED_TRACE(kind);
+        Scene().NumPolys = 0;
+        if (kind == 3) prompts.ExpectMessage(CurvatureQuestion, MsgStyle::YesNo, MsgAnswer::Yes);
+        ASSERT_TRUE(BuildObject(kind, RowsForObject(kind), texts));
+        ASSERT_GT(Scene().NumPolys, 0);
+        float lowest = 1e30f;
+        for (int16_t p = 0; p < Scene().NumPolys; ++p)
+            for (int16_t c = 0; c < 4; ++c) lowest = std::min(lowest, Corner(p, c).y);
+        EXPECT_NEAR(1.5f, lowest, 1e-5f);
+    }
+    float highest = -1e30f;
+    Vec3 sum{0, 0, 0};
+    for (int16_t p = 0; p < Scene().NumPolys; ++p)
+        for (int16_t c = 0; c < 4; ++c) {
+            highest = std::max(highest, Corner(p, c).y);
+            sum = VectorAdd(sum, Corner(p, c));
+        }
+    EXPECT_NEAR(5.5f, highest, 1e-5f);  // B + 2R
+    EXPECT_NEAR(0, sum.x / (4 * Scene().NumPolys), 1e-4f);
+    EXPECT_NEAR(0, sum.z / (4 * Scene().NumPolys), 1e-4f);
 }
 
 TEST_F(ObjectBuildTest, CountsAgainstTheShapesRuleAreReportedAndBuildNothing) {

@@ -1,5 +1,6 @@
 #include "render/SoftwareDevice.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -476,3 +477,50 @@ TEST(SoftwareDeviceTest, FrameHandedOutStaysAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+SoftwareDevice::ClipVertex Corner(float x, float y, float z, float w) {
+    SoftwareDevice::ClipVertex c{x, y, z, w, {}};
+    for (int i = 0; i < SoftwareDevice::AttributeCount; ++i) c.attr[i] = static_cast<float>(i);
+    return c;
+}
+}  // namespace
+
+// Slivers lying along two sides of the view volume at once: with rounding, their corners fall on
+// alternate sides of a plane, so one plane adds more than one corner. The first grows to ten
+// corners on the way, more than a triangle cut by six planes has in exact numbers.
+TEST(SoftwareDeviceTest, NearDegenerateTrianglesClipWithinTheBuffers) {
+    using Triangle = std::array<SoftwareDevice::ClipVertex, 3>;
+    const Triangle slivers[] = {
+        {Corner(0x1.1dd7c6p-1f, 0x1.1dd7c6p-1f, 0x1.1a148p-19f, 0x1.1dd7c4p-1f),
+         Corner(0x1.f73f12p+1f, 0x1.f73f1ep+1f, 0x1.f73f42p+1f, 0x1.f73f1cp+1f),
+         Corner(0x1.c5d552p+0f, 0x1.c5d52ap+0f, -0x1.24391ap+1f, 0x1.c5d54p+0f)},
+        {Corner(0x1.f7ea04p+1f, 0x1.f7e9fcp+1f, 0x1.374904p+1f, 0x1.f7e9fap+1f),
+         Corner(0x1.6b7e16p-1f, 0x1.6b7f4ap-1f, -0x1.8c39aep-22f, 0x1.6b7f48p-1f),
+         Corner(0x1.50b1f8p+1f, 0x1.50b218p+1f, 0x1.50b22p+1f, 0x1.50b216p+1f)},
+    };
+    static_assert(SoftwareDevice::MaxClipCorners == 28);
+    for (const Triangle& sliver : slivers) {
+        SoftwareDevice::ClippedCorners clipped;
+        const int n = SoftwareDevice::ClipToViewVolume(sliver.data(), clipped);
+        EXPECT_GE(n, 3);
+        ASSERT_LE(n, SoftwareDevice::MaxClipCorners);
+        // What is left lies in the view volume, up to rounding.
+        for (int i = 0; i < n; ++i) {
+            const auto& c = clipped[i];
+            const float slack = 1e-5f * std::fabs(c.w);
+            EXPECT_GE(c.z, -slack);
+            EXPECT_LE(c.z, c.w + slack);
+            EXPECT_LE(std::fabs(c.x), c.w + slack);
+            EXPECT_LE(std::fabs(c.y), c.w + slack);
+        }
+    }
+    // The first sliver drawn as a preview would draw it: no pixel of the target is touched
+    // beyond it, and nothing breaks.
+    Harness h;
+    h.device.SetRenderState(RenderState::CullMode, 0);
+    const Triangle& first = slivers[0];
+    std::vector<Vertex> drawn;
+    for (const auto& c : first) drawn.push_back(V(c.x / c.w, c.y / c.w, c.z / c.w));
+    h.Draw(drawn);
+}

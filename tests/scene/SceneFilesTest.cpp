@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -289,6 +290,71 @@ TEST_F(SceneFilesTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_FALSE(LoadScene(dir.Path(), load));
     EXPECT_FALSE(LoadScene("", load));
     EXPECT_EQ(1, s.NumPolys);
+}
+
+// ASCII text as UTF-16, little or big endian, with or without its byte-order mark.
+std::string Utf16(const std::string& text, bool little, bool mark) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
+
+TEST_F(SceneFilesTest, AUtf8MarkIsSkippedAndUtf16IsRefused) {
+    MakeBusyScene(40, 3);
+    const std::string sceneText = SceneFileText(), lightText = LightFileText();
+    const std::string mark = "\xEF\xBB\xBF";
+    TempFolder::Write(dir / "marked.obj", mark + sceneText);
+    TempFolder::Write(dir / "marked.lig", mark + lightText);
+    s.NumPolys = s.NumLights = 0;  // the library names stay: they are not the files' to set
+    SceneLoad load;
+    ASSERT_TRUE(LoadScene(dir / "marked.obj", load));
+    EXPECT_TRUE(load.lightFileFound);
+    EXPECT_EQ(sceneText, SceneFileText());
+    EXPECT_EQ(lightText, LightFileText());
+    // The mark read a byte at a time.
+    NotationReader pieces = NotationReader::OfFile(dir / "marked.lig", 1);
+    int32_t count = 0;
+    EXPECT_TRUE(pieces.ReadInt32(count));
+    EXPECT_EQ(3, count);
+
+    // UTF-16 is refused: the scene stays as it was, never replaced by an empty one.
+    for (const auto& [little, mark16] : {std::pair{true, true}, std::pair{false, true},
+                                         std::pair{true, false}, std::pair{false, false}}) {
+        SCOPED_TRACE(testing::Message() << little << mark16);
+        TempFolder::Write(dir / "wide.obj", Utf16(sceneText, little, mark16));
+        TempFolder::Write(dir / "wide.lig", lightText);
+        EXPECT_FALSE(LoadScene(dir / "wide.obj", load));
+        EXPECT_EQ(sceneText, SceneFileText());
+        // A light file in UTF-16 is one that cannot be read.
+        TempFolder::Write(dir / "marked.lig", Utf16(lightText, little, mark16));
+        ASSERT_TRUE(LoadScene(dir / "marked.obj", load));
+        EXPECT_FALSE(load.lightFileFound);
+        EXPECT_EQ(0, s.NumLights);
+        TempFolder::Write(dir / "marked.lig", lightText);
+    }
+}
+
+// A Wavefront model and a scene both end in ".obj": told apart by their first line with text.
+TEST_F(SceneFilesTest, WavefrontModelsAreToldFromScenes) {
+    MakeOnePolygonScene();
+    const std::pair<std::string, bool> cases[] = {
+        {"# Blender 4.0\nmtllib crate.mtl\no Cube\nv 1 1 1\n", true},
+        {"\r\n  \t\r\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true},
+        {"\xEF\xBB\xBFmtllib a.mtl\n", true},
+        {"o\tbox\n", true},
+        {"g\n", false},  // a bare word is no statement
+        {SceneFileText(), false},
+        {"", false},
+        {"vertex 1 2 3\n", false},
+        {"1\r\n\"v 1.tex\"\r\n", false},
+    };
+    for (const auto& [text, model] : cases) {
+        SCOPED_TRACE(text);
+        TempFolder::Write(dir / "which.obj", text);
+        EXPECT_EQ(model, LooksLikeWavefrontModel(dir / "which.obj"));
+    }
+    EXPECT_FALSE(LooksLikeWavefrontModel(dir / "missing.obj"));
+    EXPECT_FALSE(LooksLikeWavefrontModel(dir.Path()));
 }
 
 // A scene text (with the two names) or a light text declaring `count` entries, all there.

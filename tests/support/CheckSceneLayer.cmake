@@ -1,9 +1,21 @@
 # Fails when a file of the scene core includes a header from a subsystem built on top of it. The
 # scene core may use only itself, the platform interfaces below it, Qt and the standard library.
+# Every other folder of the sources lies above it, so a folder added later is covered at once.
+cmake_policy(SET CMP0057 NEW)
+set(below scene platform)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+set(above workspace modelling appearance render export interchange app)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SRC}/${folder} AND NOT folder IN_LIST below)
+    list(APPEND above ${folder})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES above)
+list(JOIN above "|" pattern)
 file(GLOB_RECURSE sources ${SRC}/scene/*.cpp ${SRC}/scene/*.h)
 set(offenders)
 foreach(f IN LISTS sources)
-  file(STRINGS ${f} hits REGEX "#include *\"(workspace|modelling|appearance|render|export|app)/")
+  file(STRINGS ${f} hits REGEX "#include *[\"<](${pattern})/")
   if(hits)
     list(APPEND offenders ${f})
   endif()

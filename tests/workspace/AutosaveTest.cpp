@@ -258,16 +258,16 @@ TEST_F(AutosaveTest, APointThatCannotBeWrittenIsReportedOnceARun) {
     TempFolder::Write(folder / "recovery", "not a folder");
     Autosaver saver;
     ScriptedPrompts prompts;
+    // The writer may fail before the look that started it has returned, so that look may report.
+    prompts.ExpectMessage(AutosaveFailedMessage(saver.Folder()), MsgStyle::ErrorOk);
     for (int64_t start : {0, 10000}) {
         AddSquare(static_cast<float>(start));
         saver.Look(start);
         saver.Look(start + 3000);
         saver.WaitIdle();
-        if (start == 0)
-            prompts.ExpectMessage(AutosaveFailedMessage(saver.Folder()), MsgStyle::ErrorOk);
         saver.Look(start + 3500);
+        EXPECT_EQ(1u, prompts.Shown().size()) << start;
     }
-    EXPECT_EQ(1u, prompts.Shown().size());
 }
 
 TEST_F(AutosaveTest, FinishRemovesThePointsOfTheRunAndThoseAdopted) {

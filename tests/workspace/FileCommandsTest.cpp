@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "scene/AppFolder.h"
 #include "scene/PolyOps.h"
@@ -90,15 +91,56 @@ TEST_F(FileCommandsTest, TheUnsavedChangesPromptByAnswer) {
     EXPECT_TRUE(FileExists(dir / "yes.obj"));
 }
 
-TEST_F(FileCommandsTest, YesWithANeverSavedSceneGoesOnEvenWhenSaveAsIsCancelled) {
+// Yes asked for the scene to be kept: Save as cancelled ends the command with nothing changed.
+TEST_F(FileCommandsTest, YesWithANeverSavedSceneStopsWhenSaveAsIsCancelled) {
     AddSquares(1);
-    prompts.ExpectMessage(
-        "The file hasn't been saved since the last change. Do you wish to save the file now?",
-        MsgStyle::YesNoCancel, MsgAnswer::Yes);
-    prompts.ExpectFileDialog("Save 3d object as", "");
-    EXPECT_TRUE(ConfirmUnsavedChanges());
-    EXPECT_FALSE(s.Saved);
-    EXPECT_EQ("", s.ScenePath);
+    for (const std::string& cancel : {std::string(), dir / "*.obj"}) {
+        prompts.ExpectMessage(
+            "The file hasn't been saved since the last change. Do you wish to save the file now?",
+            MsgStyle::YesNoCancel, MsgAnswer::Yes);
+        prompts.ExpectFileDialog("Save 3d object as", cancel);
+        EXPECT_FALSE(ConfirmUnsavedChanges());
+        EXPECT_FALSE(s.Saved);
+        EXPECT_EQ("", s.ScenePath);
+    }
+    // New and Open stop there too; the scene stays as it was.
+    for (void (*command)() : {&FileNew, &FileOpen}) {
+        prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+        prompts.ExpectFileDialog(SaveSceneTitle, "");
+        command();
+        EXPECT_EQ(1, s.NumPolys);
+        EXPECT_FALSE(s.Saved);
+    }
+    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+    prompts.ExpectFileDialog(SaveSceneTitle, "");
+    EXPECT_FALSE(ConfirmLeavingProgram());
+}
+
+// Open on a Wavefront model offers the import instead of opening it as an empty scene.
+TEST_F(FileCommandsTest, OpenOnAWavefrontModelOffersTheImport) {
+    AddSquares(2);
+    s.Saved = true;
+    s.ScenePath = dir / "kept.obj";
+    const std::string model = dir / "crate.obj";
+    TempFolder::Write(model, "# made elsewhere\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+
+    // Without an import installed: the open-error message.
+    ExpectOpen(model);
+    prompts.ExpectMessage(CouldNotOpenMessage(model), MsgStyle::ErrorOk);
+    FileOpen();
+
+    std::vector<std::string> imported;
+    SetWavefrontImport([&](const std::string& path) { imported.push_back(path); });
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        ExpectOpen(model);
+        prompts.ExpectMessage(OfferWavefrontImportQuestion(model), MsgStyle::YesNo, answer);
+        FileOpen();
+        EXPECT_EQ(2, s.NumPolys);
+        EXPECT_EQ(dir / "kept.obj", s.ScenePath);
+        EXPECT_TRUE(s.Saved);
+    }
+    SetWavefrontImport({});
+    EXPECT_EQ(std::vector<std::string>{model}, imported);
 }
 
 TEST_F(FileCommandsTest, YesStopsTheCommandWhenTheSaveFails) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -280,6 +281,22 @@ TEST_F(UndoHistoryTest, SelectionAloneIsNoStepAndGoesBackWithTheStepBeforeIt) {
     EXPECT_EQ(Scene().NumSelPolys, 7) << "redo brings back the selection made after the move";
     EXPECT_NE(Take(), moved);
     EXPECT_FALSE(CanRedo());
+}
+
+// The two bytes between a polygon's material and its visibility hold nothing of the scene.
+TEST_F(UndoHistoryTest, PaddingOfAPolygonIsNoChange) {
+    const std::size_t padding = offsetof(Poly, MatNr) + sizeof(Poly::MatNr);
+    ASSERT_LT(padding, offsetof(Poly, Visibility)) << "the record has no padding to test";
+    auto* bytes = reinterpret_cast<unsigned char*>(&Scene().Polys[2]);
+    std::memset(bytes + padding, 0xA5, offsetof(Poly, Visibility) - padding);
+    EXPECT_FALSE(RecordSceneChanges({"Nothing"}));
+    EXPECT_FALSE(CanUndo());
+
+    // A selection change beside such padding is still only a selection change.
+    std::memset(bytes + padding, 0x5A, offsetof(Poly, Visibility) - padding);
+    SelectOnly({2});
+    EXPECT_TRUE(RecordSceneChanges({"Select"}));
+    EXPECT_FALSE(CanUndo()) << "a selection alone makes no step";
 }
 
 TEST_F(UndoHistoryTest, TypingInOneBoxIsOneStepAndAnotherBoxStartsTheNext) {

@@ -7,6 +7,7 @@
 #include "interchange/forms/ExportModelForm.h"
 #include "interchange/forms/ImportModelForm.h"
 #include "interchange/forms/ReaderProgressDialog.h"
+#include "workspace/FileCommands.h"
 #include "workspace/forms/MainForm.h"
 
 void ConnectInterchangeToMainForm(MainForm& form) {
@@ -27,6 +28,13 @@ void ConnectInterchangeToMainForm(MainForm& form) {
         if (ChooseAndReadModel(chosen))
             form.Dialog<ImportModelForm>("ImportModelForm")->Open(std::move(chosen));
     });
+    // File › Open on a Wavefront model offers this import instead.
+    SetWavefrontImport([&form](const std::string& path) {
+        ChosenModel chosen;
+        if (ReadChosenModel(path, chosen))
+            form.Dialog<ImportModelForm>("ImportModelForm")->Open(std::move(chosen));
+    });
+    QObject::connect(&form, &QObject::destroyed, [] { SetWavefrontImport({}); });
     QObject::connect(form.MenuItem("FileExportGltf"), &QAction::triggered, &form,
                      [exportForm] { exportForm()->Open(true); });
     QObject::connect(form.MenuItem("FileExportObj"), &QAction::triggered, &form,

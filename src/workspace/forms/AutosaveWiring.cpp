@@ -3,14 +3,10 @@
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
-#include <cstdlib>
+#include <utility>
 
-#include "scene/SceneFiles.h"
-#include "scene/SceneState.h"
 #include "workspace/Autosave.h"
-#include "workspace/MenuRules.h"
 #include "workspace/Recovery.h"
-#include "workspace/Views.h"
 #include "workspace/forms/MainForm.h"
 
 namespace {
@@ -20,19 +16,10 @@ int64_t SteadyMs() {
         .count();
 }
 
-void LoadTestChange(const char* path) {
-    SceneLoad load;
-    if (!LoadScene(path, load)) return;
-    SceneState& s = Scene();
-    s.ScenePath.clear();
-    s.Saved = false;
-    UpdateMenus();
-    RedrawView();
-}
-
 class AutosaveWiring : public QObject {
 public:
-    explicit AutosaveWiring(MainForm& form) : QObject(&form) {
+    AutosaveWiring(MainForm& form, std::function<void()> afterOffer)
+        : QObject(&form), afterOffer_(std::move(afterOffer)) {
         setObjectName("Autosave");
         timer_.setInterval(AutosaveLookInterval);
         connect(&timer_, &QTimer::timeout, this, [this] { autosaver_.Look(SteadyMs()); });
@@ -49,16 +36,19 @@ private:
     void Start() {
         const std::string recovered = OfferRecovery();
         if (!recovered.empty()) autosaver_.Adopt(recovered);
-        if (const char* change = std::getenv("NORRIK_TEST_CHANGE_FROM")) LoadTestChange(change);
+        if (afterOffer_) afterOffer_();
         timer_.start();
     }
 
+    std::function<void()> afterOffer_;
     Autosaver autosaver_;
     QTimer timer_;
 };
 }  // namespace
 
-void ConnectAutosaveToMainForm(MainForm& form) { new AutosaveWiring(form); }
+void ConnectAutosaveToMainForm(MainForm& form, std::function<void()> afterOffer) {
+    new AutosaveWiring(form, std::move(afterOffer));
+}
 
 Autosaver* AutosaveOf(const MainForm& form) {
     auto* wiring = dynamic_cast<AutosaveWiring*>(

@@ -2,15 +2,15 @@
 // Hooks the autosave into the main window: once the window is up, the work kept by a run that did
 // not end cleanly is offered back, then the scene is looked at twice a second and written to a
 // recovery point while it has unsaved changes. A clean end of the program removes the points.
-//
-// For the crash test only: with the environment variable NORRIK_TEST_CHANGE_FROM naming a scene
-// file, its polygons and lights are loaded after the offer as unsaved changes of a scene never
-// saved. Without the variable nothing of this happens.
+#include <functional>
+
 class MainForm;
 class Autosaver;
 
 inline constexpr int AutosaveLookInterval = 500;  // milliseconds
 
-void ConnectAutosaveToMainForm(MainForm& form);
+// afterOffer, when given, runs once the offer is answered, before the first look (the crash
+// test's program loads its change there).
+void ConnectAutosaveToMainForm(MainForm& form, std::function<void()> afterOffer = {});
 // The autosave working for the window, or null.
 Autosaver* AutosaveOf(const MainForm& form);

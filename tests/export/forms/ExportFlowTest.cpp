@@ -386,6 +386,26 @@ TEST_F(ExportFlowTest, AFolderThatIsNoGameFolderKeepsTheDialogOpen) {
 }
 
 // Esc in the view, or entering the preview, drops the chain: nothing is backed up or written.
+// A press on the view whose release went to a box instead leaves the rubber band's invert mode
+// on; the view still shows the scene while the picks wait for clicks, drawn as a fresh redraw
+// draws it.
+TEST_F(ExportFlowTest, TheViewShowsTheSceneWhilePicksWaitForClicks) {
+    form->show();
+    OpenExportDialog();
+    exportDialog->Chooser().OpenFolder(folders.game);
+    auto* view = form->Anzeige();
+    const QPointF empty(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, empty, view->mapToGlobal(empty), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    ASSERT_EQ(ViewDrawMode(), DrawMode::Invert);
+    StartChain("0", StartPositionsMessage);
+    const QImage shown = view->grab().toImage();
+    SetViewDrawMode(DrawMode::Copy);
+    RedrawView();
+    EXPECT_TRUE(shown == view->grab().toImage());
+}
+
 TEST_F(ExportFlowTest, EscOrThePreviewDropsTheChain) {
     OpenExportDialog();
     exportDialog->Chooser().OpenFolder(folders.game);

@@ -31,6 +31,7 @@
 #include "scene/SceneState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
+#include "workspace/FileCommands.h"
 #include "workspace/MenuRules.h"
 #include "workspace/StartUp.h"
 #include "workspace/Workspace.h"
@@ -190,6 +191,20 @@ TEST_F(InterchangeFlowTest, TheUpAxisOfTheFilesFormatIsPreselectedWithItsReason)
     Find<QPushButton>("OKButton")->click();
     ASSERT_EQ(Scene().NumPolys, 1);
     EXPECT_EQ(Scene().Polys[0].Tri[0][2].y, 1);
+}
+
+// File › Open on a Wavefront model: Yes to the offer goes on as Insert › Import 3D model does.
+TEST_F(InterchangeFlowTest, OpenOnAWavefrontModelOffersItsImport) {
+    const std::string path = WriteStrip(3);
+    prompts.ExpectFileDialog(OpenSceneTitle, path);
+    prompts.ExpectMessage(OfferWavefrontImportQuestion(path), MsgStyle::YesNo, MsgAnswer::Yes);
+    form->MenuItem("FileOpen")->trigger();
+    QWidget* dialog = Find("ImportModelForm");
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Text("FileLabel"), path);
+    Find<QPushButton>("OKButton")->click();
+    EXPECT_EQ(Scene().NumPolys, 3);
+    EXPECT_EQ(Scene().ScenePath, "") << "the scene was not replaced by the model's file";
 }
 
 TEST_F(InterchangeFlowTest, AMalformedModelGivesTheMessageAndNoDialog) {

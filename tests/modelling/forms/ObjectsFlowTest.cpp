@@ -124,7 +124,8 @@ TEST_F(ObjectsFlowTest, EveryObjectBySizeThroughBothDialogs) {
         {4, {"1", "2", "3", "0.5", "1", "1"}, 6, 1, 0, {0, 3.5f, 0}},
         {5, {"2", "2", "3", "0", "1", "1"}, 5, 1, 2, {1, 3, 1}},
         {6, {"2", "6", "3", "0", "6", "1"}, 6, 0, 0, {2, 0, 3}},
-        {7, {nullptr, nullptr, nullptr, "5", "6", "6", "1"}, 36, 0, 0, {0, -1, 0}},
+        // The ball rests on the begin height: centre (0, B + R, 0), its lowest corner at B.
+        {7, {nullptr, nullptr, nullptr, "5", "6", "6", "1"}, 36, 0, 0, {0, 5, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -352,14 +353,26 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(MainFormShutDownTest, YesOnANeverSavedSceneAsksForANameAndCancelClosesWithoutSaving) {
-    prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
-    prompts.ExpectFileDialog("Save 3d object as", "*.obj");
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->SettingsDialog()->isVisible());
-    EXPECT_FALSE(Scene().Saved);
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+// Yes asked for the scene to be kept: a cancelled Save as ends closing, Exit, New and Open with
+// the window, the scene and its unsaved mark as they were.
+TEST_F(MainFormShutDownTest, YesOnANeverSavedSceneThenCancelledSaveAsChangesNothing) {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"closing the window", [this] { EXPECT_FALSE(form->close()); }},
+        {"Exit", [this] { form->MenuItem("FileExit")->trigger(); }},
+        {"New", [this] { form->MenuItem("FileNew")->trigger(); }},
+        {"Open", [this] { form->MenuItem("FileOpen")->trigger(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        prompts.ExpectMessage(UnsavedChangesMessage, MsgStyle::YesNoCancel, MsgAnswer::Yes);
+        prompts.ExpectFileDialog("Save 3d object as", "*.obj");
+        command();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->SettingsDialog()->isVisible());
+        EXPECT_EQ(1, Scene().NumPolys);
+        EXPECT_FALSE(Scene().Saved);
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST_F(MainFormShutDownTest, YesWithAScenePathSavesThenCloses) {

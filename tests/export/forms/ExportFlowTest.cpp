@@ -399,7 +399,7 @@ TEST_F(ExportFlowTest, TheViewShowsTheSceneWhilePicksWaitForClicks) {
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &press);
     ASSERT_EQ(ViewDrawMode(), DrawMode::Invert);
-    StartChain("0", StartPositionsMessage);
+    StartChain("0", StartPositionsPrompt());
     const QImage shown = view->grab().toImage();
     SetViewDrawMode(DrawMode::Copy);
     RedrawView();

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QTimer>
 
 #include "MainFormFixture.h"
@@ -19,6 +21,15 @@
 
 namespace {
 using HelpFlowTest = MainFormFixture;
+
+// The caption of a picture: the line under it, or under the table that holds a row of pictures.
+QTextBlock CaptionBlockOf(const QTextBlock& pictureBlock) {
+    const QTextTable* table = QTextCursor(pictureBlock).currentTable();
+    if (!table) return pictureBlock.next();
+    QTextBlock after = pictureBlock.document()->findBlock(table->lastPosition() + 1);
+    while (after.isValid() && after.text().trimmed().isEmpty()) after = after.next();
+    return after;
+}
 
 QString SourceFile(const char* relative) {
     QFile file(QString(NORRIK_SOURCE_DIR) + "/" + relative);
@@ -74,7 +85,7 @@ TEST_F(HelpFlowTest, TheGuidesPicturesFitTheWindowWithCaptionsAndKeysCloseIt) {
             const QTextImageFormat image = format.toImageFormat();
             EXPECT_GT(image.width(), 0) << image.name().toStdString();
             EXPECT_LE(image.width(), room) << image.name().toStdString();
-            EXPECT_FALSE(block.next().text().trimmed().isEmpty())
+            EXPECT_FALSE(CaptionBlockOf(block).text().trimmed().isEmpty())
                 << image.name().toStdString() << " has no caption";
         }
     }

@@ -14,6 +14,7 @@
 #include "scene/FileNotation.h"
 #include "scene/SavingFiles.h"
 #include "scene/SceneFiles.h"
+#include "workspace/KeptSettings.h"
 
 namespace {
 bool WriteAll(int fd, std::string_view bytes) {
@@ -221,6 +222,7 @@ bool HoldsAScene(const std::string& path) {
 
 std::string ExportDialogFolder() {
     if (IsFolderAt(LastFolder())) return LastFolder();
+    if (const std::string kept = LastFolder("Exports", {}); IsFolderAt(kept)) return kept;
     const std::string documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     return IsFolderAt(documents) ? documents : QDir::homePath().toStdString();
@@ -230,6 +232,7 @@ void RememberExportFolder(const std::string& chosenPath) {
     std::string folder = DirOf(chosenPath);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (!folder.empty()) LastFolder() = folder;
+    NoteLastFolder("Exports", chosenPath);  // kept for the next run
 }
 
 std::string LastExportFolder() { return LastFolder(); }

@@ -25,6 +25,12 @@ std::string& ModelName() {
     for (;;) ::pause();
 }
 
+// Dies of the signal itself, as a real fault would, also where a sanitizer would catch it first.
+void Crash() {
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+}
+
 void Misbehave(std::string_view request) {
     if (request.empty()) return;
     if (request[0] == ModelFileRequest)
@@ -33,10 +39,10 @@ void Misbehave(std::string_view request) {
     const auto says = [&](const char* word) { return name.rfind(word, 0) == 0; };
     if (request[0] == TexturesRequest && says("slowtextures")) Hang();
     if (request[0] == SimplifyRequest && says("slowsimplify")) Hang();
-    if (request[0] == TexturesRequest && says("crashtextures")) std::raise(SIGSEGV);
+    if (request[0] == TexturesRequest && says("crashtextures")) Crash();
     if (request[0] != ModelFileRequest) return;
     if (says("hang")) Hang();
-    if (says("segv")) std::raise(SIGSEGV);
+    if (says("segv")) Crash();
     if (says("abort")) std::abort();
     if (says("greedy")) {
         void* volatile kept = std::malloc(size_t{1} << 30);

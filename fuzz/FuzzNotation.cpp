@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kinds.push_back(kind);
         }
     }
-    Require(inPieces.AtEnd() && !inPieces.Failed(), "reading in pieces left values over");
+    // Both refuse a text that is not the notation (UTF-16) alike; otherwise both read it whole.
+    Require(inPieces.AtEnd() && inPieces.Failed() == in.Failed(),
+            "reading in pieces left values over");
 
     NotationWriter out;
     for (const Value& v : read) WriteOne(out, v);

@@ -168,8 +168,8 @@ void NotationReader::NoteLastLineEnd() {
 }
 
 // A UTF-8 byte-order mark is skipped. Text in UTF-16 (a UTF-16 mark, or a zero byte among the
-// first two, as ASCII text in UTF-16 has) is not the notation: the read fails at once rather than
-// taking nothing from it.
+// first two, as ASCII text in UTF-16 has, unless it follows a quote) is not the notation: the read
+// fails at once rather than taking nothing from it.
 void NotationReader::CheckStart() {
     startChecked_ = true;
     while (text_.size() - pos_ < 3 && Fill()) {
@@ -180,7 +180,11 @@ void NotationReader::CheckStart() {
         return;
     }
     const bool utf16Mark = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
-    if (utf16Mark || start.substr(0, 2).find('\0') != std::string_view::npos) Stop(true);
+    // A quoted text may start with a zero byte of its own ("\"\0"), so a zero byte after a
+    // quote is taken as the notation's.
+    const bool zeroInFirstTwo = (!start.empty() && start[0] == '\0') ||
+                                (start.size() > 1 && start[1] == '\0' && start[0] != '"');
+    if (utf16Mark || zeroInFirstTwo) Stop(true);
 }
 
 inline void NotationReader::SkipBlanks() {

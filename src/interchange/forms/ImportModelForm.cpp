@@ -183,8 +183,8 @@ void ImportModelForm::OkClicked() {
     }
     if (!SettleLibraryDialogs()) return;
     hide();
-    std::vector<std::string> notices = AddModelToScene(chosen_.model, prepared.polys,
-                                                       settings.maxTextureSide, prepared.lights);
+    std::vector<std::string> notices =
+        AddModelToScene(chosen_.model, prepared.polys, settings.maxTextureSide, prepared.lights);
     chosen_ = {};
     if (!prepared.notices.empty())
         notices.insert(notices.begin(), TexturesSummary(prepared.notices));

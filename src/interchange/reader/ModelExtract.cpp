@@ -252,7 +252,9 @@ std::optional<ModelLight> ConvertLight(const aiLight& in, const aiMatrix4x4& tra
 class SceneReader {
 public:
     SceneReader(const aiScene& scene, const std::string& extension, const std::string& modelName)
-        : scene_(scene), extension_(extension), gltf_(extension == "gltf" || extension == "glb"),
+        : scene_(scene),
+          extension_(extension),
+          gltf_(extension == "gltf" || extension == "glb"),
           modelName_(modelName) {}
 
     bool Read(ExtractedModel& model, std::string& reason) {
